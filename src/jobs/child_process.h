@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veq {
+
+// One child started by a runner, from its start until it has been reaped.
+//
+// Every reap and every signal goes through the object's lock, and a signal is sent only while the
+// child is unreaped: until then its pid (and the process group named after it) cannot be taken by
+// another process, so a late Stop never hits a stranger.
+class ChildProcess {
+ public:
+  // Starts items[0] with items as its argument list, never through a shell: standard output and
+  // standard error on outputFd, standard input from /dev/null, default signal handling, in a
+  // process group of its own so that a stop reaches whatever it starts in turn. A program item
+  // without '/' is looked up in PATH. Returns nullptr when the child cannot start (no items,
+  // program missing or not executable); the C library reports failed execs from posix_spawn.
+  static std::shared_ptr<ChildProcess> Start(const std::vector<std::string>& items, int outputFd);
+
+  explicit ChildProcess(pid_t pid) : mPid(pid) {}
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Reaps the child if it has exited, without blocking. True once it is reaped.
+  bool TryReap();
+  // Polls TryReap until it succeeds or the time is up.
+  bool AwaitExit(std::chrono::milliseconds limit);
+  // Sends the signal to the child's process group while the child is unreaped.
+  void Signal(int signalNumber);
+  // SIGTERM now, SIGKILL from a background thread if the child has not exited after kStopGrace.
+  void Stop();
+  // Leaves the reaping of a child that outlives its run to a detached thread.
+  void ReapInBackground();
+
+  // The exit code, or 128 + the signal number for a child killed by a signal; nullopt until the
+  // child is reaped, and also when someone else reaped it (for example with SIGCHLD ignored).
+  std::optional<int> ExitStatus() const;
+
+  static constexpr std::chrono::milliseconds kStopGrace{2000};
+
+ private:
+  const pid_t mPid;
+  mutable std::mutex mMutex;
+  bool mReaped = false;
+  std::optional<int> mExitStatus;
+};
+
+// Stops every child started by any runner that has not been reaped yet: SIGTERM to all, then
+// SIGKILL to those still running after ChildProcess::kStopGrace. Returns when all are reaped or
+// killed.
+void StopAllChildren();
+
+}  // namespace veq
