@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+#include <string>
+
+#include "core/equalizer_state.h"
+
+namespace veq {
+
+class Form1;
+class Form2;
+class Form3;
+
+// Everything that lives for the whole process: the one settings record, the jobs'
+// texts, the minimized flag and the three windows (null while not loaded).
+struct AppContext {
+  EqualizerState state;
+
+  std::string SourceShortPath;  // the source as the tool lines use it
+  std::string SourceDuration;   // whole seconds as digits, or empty
+  std::string OutputPath;       // as the save dialog returned it
+  std::string OutputShortPath;  // the output as the render line uses it
+
+  bool MainWindowMinimized = false;
+
+  QPointer<Form1> form1;
+  QPointer<Form2> form2;
+  QPointer<Form3> form3;
+};
+
+AppContext& App();
+
+}  // namespace veq
