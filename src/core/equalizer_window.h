@@ -6,15 +6,15 @@ namespace veq {
 
 // The captions of the main window that the core reads or writes.
 enum class Caption {
-  ClipboardButton,      // Command1(8)
-  ScaleTop,             // Label2(0)
-  ScaleBottom,          // Label2(1)
-  RangeStatus,          // Label7(1)
-  LowCutStatus,         // Label7(2)
-  GainStatus,           // Label7(5)
-  BandWidthStatus,      // Label7(6)
-  BandWidthReadout,     // Label8(3)
-  GainReadout,          // Label4(3)
+  ClipboardButton,   // Command1(8)
+  ScaleTop,          // Label2(0)
+  ScaleBottom,       // Label2(1)
+  RangeStatus,       // Label7(1)
+  LowCutStatus,      // Label7(2)
+  GainStatus,        // Label7(5)
+  BandWidthStatus,   // Label7(6)
+  BandWidthReadout,  // Label8(3)
+  GainReadout,       // Label4(3)
 };
 
 // What the core needs of the main window. The window layer fills it with real

@@ -63,10 +63,10 @@ TEST(EqStringTest, WorkedExampleThenBandwidthThenLowCut) {
   window.SetBandSliderValue(5, -3);
   EXPECT_EQ(state.BandGain[5], "3");
   EXPECT_EQ(state.EqString.size(), 1321u);
-  EXPECT_EQ(state.EqString.rfind(
-                "equalizer=f=19:width_type=o:width=1:g=0,equalizer=f=20:width_type=o:width=1:g=0,",
-                0),
-            0u);
+  EXPECT_EQ(
+      state.EqString.rfind(
+          "equalizer=f=19:width_type=o:width=1:g=0,equalizer=f=20:width_type=o:width=1:g=0,", 0),
+      0u);
   EXPECT_NE(state.EqString.find(",equalizer=f=40:width_type=o:width=1:g=3,"), std::string::npos);
   EXPECT_EQ(window.eqWindowText, state.EqString);
   EXPECT_EQ(window.bandFeedbackCalls, std::vector<int>{5});
@@ -83,10 +83,11 @@ TEST(EqStringTest, WorkedExampleThenBandwidthThenLowCut) {
   EXPECT_EQ(CountFilters(state.EqString), 32) << "a low-cut click does not rebuild";
   window.SetBandSliderValue(10, 4);
   EXPECT_EQ(CountFilters(state.EqString), 30);
-  EXPECT_EQ(state.EqString.rfind(
-                "equalizer=f=1:width_type=o:width=25:g=-5,equalizer=f=31.5:width_type=o:width=2:g=-0,",
-                0),
-            0u);
+  EXPECT_EQ(
+      state.EqString.rfind(
+          "equalizer=f=1:width_type=o:width=25:g=-5,equalizer=f=31.5:width_type=o:width=2:g=-0,",
+          0),
+      0u);
   EXPECT_NE(state.EqString.find("f=125:width_type=o:width=2:g=-4"), std::string::npos);
   EXPECT_EQ(state.BandGain[0], "-0") << "bands under the low cut keep their gain texts";
 

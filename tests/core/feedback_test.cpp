@@ -56,7 +56,7 @@ TEST(GainFeedbackTest, ColourAndLength) {
     double length;  // x1 - centre
     std::optional<std::uint32_t> color;
   };
-  const Case cases[] = {{-10, -125, kRed},    {-8, -100, kRed},   {-7, -87.5, kYellow},
+  const Case cases[] = {{-10, -125, kRed},    {-8, -100, kRed},    {-7, -87.5, kYellow},
                         {-6, -75, kYellow},   {-5, -62.5, kGreen}, {-1, -12.5, kGreen},
                         {0, 0, std::nullopt}, {1, 12.5, kGreen},   {5, 62.5, kGreen},
                         {6, 75, kYellow},     {7, 87.5, kYellow},  {8, 100, kRed},

@@ -1,6 +1,7 @@
+#include "core/tone_settings.h"
+
 #include <gtest/gtest.h>
 
-#include "core/tone_settings.h"
 #include "support/fake_equalizer_window.h"
 
 namespace veq {

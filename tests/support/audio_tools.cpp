@@ -33,7 +33,8 @@ ToolResult RunTool(const std::vector<std::string>& argv) {
   if (rc == 0) {
     char buf[4096];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+      result.output.append(buf, static_cast<size_t>(n));
     int status = 0;
     waitpid(pid, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -63,8 +64,8 @@ std::optional<double> ProbeDurationSeconds(const std::filesystem::path& file) {
 std::optional<double> RmsLevelDb(const std::filesystem::path& file, const std::string& filter) {
   std::string chain = filter.empty() ? "astats=measure_perchannel=none"
                                      : filter + ",astats=measure_perchannel=none";
-  ToolResult r = RunTool({"ffmpeg", "-hide_banner", "-nostdin", "-i", file.string(), "-af", chain,
-                          "-f", "null", "-"});
+  ToolResult r = RunTool(
+      {"ffmpeg", "-hide_banner", "-nostdin", "-i", file.string(), "-af", chain, "-f", "null", "-"});
   if (r.exit_code != 0) return std::nullopt;
   const std::string key = "RMS level dB: ";
   auto pos = r.output.rfind(key);

@@ -65,7 +65,9 @@ class FakeEqualizerWindow : public EqualizerWindow {
     Slider3_Change(state_, *this);
   }
 
-  void SetBandLabelText(int index, const std::string& text) override { bandLabels.at(index) = text; }
+  void SetBandLabelText(int index, const std::string& text) override {
+    bandLabels.at(index) = text;
+  }
   std::string CaptionText(Caption which) const override {
     auto it = captions_.find(which);
     return it == captions_.end() ? std::string() : it->second;

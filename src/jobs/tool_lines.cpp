@@ -1,0 +1,93 @@
+#include "jobs/tool_lines.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include "core/number_text.h"
+
+namespace veq {
+
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+  return access(path.c_str(), X_OK) == 0;
+}
+
+std::string FilterItem(double masterGain, const std::string& eqString) {
+  return "volume=" + MasterGainText(masterGain) + "," + eqString;
+}
+
+// The text keeps the double quotes around the volume piece; the filter item is that
+// piece without them, joined to the EQ string.
+std::string QuotedFilterText(double masterGain, const std::string& eqString) {
+  return "\"volume=" + MasterGainText(masterGain) + "\"," + eqString;
+}
+
+void AddIfPresent(std::vector<std::string>& items, const std::string& item) {
+  // An empty path stands for "no item", as it does on the text line.
+  if (!item.empty()) items.push_back(item);
+}
+
+}  // namespace
+
+std::string ToolFolder(const std::string& programFolder, const std::string& tool) {
+  if (IsExecutableFile(programFolder + "/" + tool)) return programFolder;
+  const char* path = std::getenv("PATH");
+  if (path != nullptr) {
+    std::string_view rest(path);
+    while (!rest.empty()) {
+      const size_t colon = rest.find(':');
+      std::string folder(rest.substr(0, colon));
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+      while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+      // Only absolute folders: an empty or relative PATH entry would depend on the
+      // current folder.
+      if (folder.empty() || folder.front() != '/') continue;
+      if (IsExecutableFile(folder + "/" + tool)) return folder;
+    }
+  }
+  return programFolder;
+}
+
+std::string MasterGainText(double masterGain) {
+  return ShortestDecimal(masterGain);
+}
+
+ToolLine ProbeLine(const std::string& programFolder, const std::string& source) {
+  const std::string folder = ToolFolder(programFolder, "ffprobe");
+  ToolLine line;
+  line.text = folder + "/ffprobe -hide_banner -stats -i " + source;
+  line.items = {folder + "/ffprobe", "-hide_banner", "-stats", "-i"};
+  AddIfPresent(line.items, source);
+  return line;
+}
+
+ToolLine PreviewLine(const std::string& programFolder, const std::string& source, double masterGain,
+                     const std::string& eqString) {
+  const std::string folder = ToolFolder(programFolder, "ffplay");
+  ToolLine line;
+  line.text = folder + "/ffplay -i " + source + " -af " + QuotedFilterText(masterGain, eqString);
+  line.items = {folder + "/ffplay", "-i"};
+  AddIfPresent(line.items, source);
+  line.items.push_back("-af");
+  line.items.push_back(FilterItem(masterGain, eqString));
+  return line;
+}
+
+ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,
+                    const std::string& eqString, const std::string& output) {
+  const std::string folder = ToolFolder(programFolder, "ffmpeg");
+  ToolLine line;
+  line.text = folder + "/ffmpeg -y -i " + source + " -af " +
+              QuotedFilterText(masterGain, eqString) + " " + output;
+  line.items = {folder + "/ffmpeg", "-y", "-i"};
+  AddIfPresent(line.items, source);
+  line.items.push_back("-af");
+  line.items.push_back(FilterItem(masterGain, eqString));
+  AddIfPresent(line.items, output);
+  return line;
+}
+
+}  // namespace veq

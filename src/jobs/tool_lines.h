@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veq {
+
+// A tool line: the one text of the command line, and the items the child is started
+// with. A file name is always one item, whatever characters it holds.
+struct ToolLine {
+  std::string text;
+  std::vector<std::string> items;
+};
+
+// The folder a tool is run from: the program folder when the tool is there, else the
+// first folder on PATH that has it, else the program folder again (the start then
+// fails, as for any missing tool).
+std::string ToolFolder(const std::string& programFolder, const std::string& tool);
+
+// The master gain as the "volume=" filter takes it: "1", "1.2", "0.4", "-0.6".
+std::string MasterGainText(double masterGain);
+
+// ffprobe -hide_banner -stats -i <source>
+ToolLine ProbeLine(const std::string& programFolder, const std::string& source);
+
+// ffplay -i <source> -af "volume=<gain>",<EqString>
+ToolLine PreviewLine(const std::string& programFolder, const std::string& source, double masterGain,
+                     const std::string& eqString);
+
+// ffmpeg -y -i <source> -af "volume=<gain>",<EqString> <output>
+ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,
+                    const std::string& eqString, const std::string& output);
+
+}  // namespace veq

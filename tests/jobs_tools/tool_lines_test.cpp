@@ -1,0 +1,81 @@
+#include "jobs/tool_lines.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+namespace veq {
+namespace {
+
+void MakeExecutable(const std::filesystem::path& file) {
+  std::ofstream(file) << "#!/bin/sh\nexit 0\n";
+  chmod(file.c_str(), 0755);
+}
+
+TEST(MasterGainTextTest, PlainShortestDecimal) {
+  struct Case {
+    int slider;
+    const char* text;
+  };
+  for (const Case& c : {Case{5, "1"}, Case{6, "1.2"}, Case{2, "0.4"}, Case{-3, "-0.6"},
+                        Case{0, "0"}, Case{-10, "-2"}, Case{7, "1.4"}, Case{9, "1.8"}}) {
+    EXPECT_EQ(MasterGainText(c.slider / 5.0), c.text) << c.slider;
+  }
+}
+
+TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
+  test::TempDir program;
+  for (const char* tool : {"ffprobe", "ffplay", "ffmpeg"}) MakeExecutable(program / tool);
+  const std::string folder = program.path().string();
+  const std::string src = "/music/my song.wav";
+
+  ToolLine probe = ProbeLine(folder, src);
+  EXPECT_EQ(probe.text, folder + "/ffprobe -hide_banner -stats -i " + src);
+  EXPECT_EQ(probe.items,
+            (std::vector<std::string>{folder + "/ffprobe", "-hide_banner", "-stats", "-i", src}));
+
+  ToolLine preview = PreviewLine(folder, src, 1.0, "equalizer=f=19:width_type=o:width=1:g=0");
+  EXPECT_EQ(preview.text, folder + "/ffplay -i " + src +
+                              " -af \"volume=1\",equalizer=f=19:width_type=o:width=1:g=0");
+  EXPECT_EQ(preview.items,
+            (std::vector<std::string>{folder + "/ffplay", "-i", src, "-af",
+                                      "volume=1,equalizer=f=19:width_type=o:width=1:g=0"}));
+
+  ToolLine render = RenderLine(folder, src, 1.2, "EQ", "/out/-x.wav");
+  EXPECT_EQ(render.text, folder + "/ffmpeg -y -i " + src + " -af \"volume=1.2\",EQ /out/-x.wav");
+  EXPECT_EQ(render.items, (std::vector<std::string>{folder + "/ffmpeg", "-y", "-i", src, "-af",
+                                                    "volume=1.2,EQ", "/out/-x.wav"}));
+}
+
+TEST(ToolLinesTest, MissingToolsAreLookedUpOnPath) {
+  test::TempDir program;
+  test::TempDir elsewhere;
+  MakeExecutable(elsewhere / "ffmpeg");
+  const std::string oldPath = std::getenv("PATH");
+  setenv("PATH", ("relative:" + elsewhere.path().string() + "/:" + oldPath).c_str(), 1);
+  EXPECT_EQ(ToolFolder(program.path().string(), "ffmpeg"), elsewhere.path().string());
+  EXPECT_EQ(ToolFolder(program.path().string(), "no-such-tool-here"), program.path().string())
+      << "a tool found nowhere keeps the program folder";
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST(ToolLinesTest, EmptyPathsGiveNoItemAndAnEmptyEqStringStillEndsInAComma) {
+  ToolLine render = RenderLine("/p", "", 1.0, "", "");
+  EXPECT_EQ(render.items.back(), "volume=1,");
+  EXPECT_EQ(std::count(render.items.begin(), render.items.end(), std::string()), 0);
+  EXPECT_EQ(render.text.substr(render.text.find(" -y")), " -y -i  -af \"volume=1\", ");
+}
+
+TEST(ToolLinesTest, AHostileFileNameStaysOneItem) {
+  const std::string src = "/tmp/a \"b\" 'c' $(touch pwned) `x`; -d\n.wav";
+  ToolLine render = RenderLine("/p", src, 1.0, "EQ", src + ".out.wav");
+  ASSERT_EQ(render.items.size(), 7u);
+  EXPECT_EQ(render.items[3], src);
+  EXPECT_EQ(render.items[6], src + ".out.wav");
+}
+
+}  // namespace
+}  // namespace veq
