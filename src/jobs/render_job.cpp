@@ -1,0 +1,68 @@
+#include "jobs/render_job.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "jobs/output_readers.h"
+#include "jobs/short_path.h"
+
+namespace veq {
+
+OutputPreparation PrepareOutputFile(const std::string& outputPath, const std::string& sourcePath) {
+  if (!sourcePath.empty() && IsSameFile(outputPath, sourcePath)) {
+    return OutputPreparation::RefusedSource;
+  }
+  std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
+  if (!out) return OutputPreparation::CannotCreate;
+  out << kPlaceholderLine;
+  out.close();
+  return out ? OutputPreparation::Created : OutputPreparation::CannotCreate;
+}
+
+bool HoldsOnlyPlaceholder(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  char buf[64];
+  in.read(buf, sizeof buf);
+  const std::string_view head(buf, static_cast<size_t>(in.gcount()));
+  // An empty file is what a failed placeholder write leaves; treat it the same.
+  return head.empty() || head == kPlaceholderLine;
+}
+
+bool RenderSucceeded(std::optional<int> exitStatus, const std::string& outputPath) {
+  if (!exitStatus || *exitStatus != 0) return false;
+  if (outputPath.empty()) return false;
+  std::ifstream in(outputPath, std::ios::binary);
+  return in.good() && !HoldsOnlyPlaceholder(outputPath);
+}
+
+std::string LastOutputLine(std::string_view outputs) {
+  size_t end = outputs.size();
+  while (end > 0) {
+    while (end > 0 &&
+           (outputs[end - 1] == '\n' || outputs[end - 1] == '\r' || outputs[end - 1] == ' ')) {
+      --end;
+    }
+    if (end == 0) break;
+    size_t start = outputs.find_last_of("\r\n", end - 1);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    std::string_view line = outputs.substr(start, end - start);
+    if (!line.empty()) return std::string(line);
+    end = start;
+  }
+  return {};
+}
+
+std::optional<ProgressReport> ReadProgress(std::string_view chunk, int oldValue, int maximum) {
+  const auto time = ReadTimeReport(chunk);
+  if (!time) return std::nullopt;
+  ProgressReport report;
+  report.seconds = ParseTimeOfDay(*time);
+  // The percentage comes from the bar before this report is applied, so it trails
+  // the tool by one update.
+  report.percent = FormatProgressPercent(oldValue / (maximum / 100.0));
+  report.label = "Progress: " + report.percent + "% Completed";
+  return report;
+}
+
+}  // namespace veq

@@ -1,0 +1,82 @@
+#include "jobs/render_job.h"
+
+#include <gtest/gtest.h>
+
+#include "support/audio_tools.h"
+#include "support/restricted_folders.h"
+#include "support/temp_dir.h"
+
+namespace veq {
+namespace {
+
+TEST(RenderJobTest, PlaceholderIsWrittenButTheSourceIsNeverTouched) {
+  test::TempDir dir;
+  const std::string source = (dir / "song.wav").string();
+  test::WriteFileBytes(source, "RIFF source bytes");
+  std::filesystem::create_symlink(source, dir / "link.wav");
+
+  for (const std::string& same :
+       {source, (dir / "link.wav").string(), (dir / "." / "song.wav").string()}) {
+    EXPECT_EQ(PrepareOutputFile(same, source), OutputPreparation::RefusedSource) << same;
+    EXPECT_EQ(test::ReadFileBytes(source), "RIFF source bytes");
+  }
+
+  const std::string out = (dir / "out.wav").string();
+  test::WriteFileBytes(out, "old contents that are longer than the placeholder line");
+  EXPECT_EQ(PrepareOutputFile(out, source), OutputPreparation::Created);
+  EXPECT_EQ(test::ReadFileBytes(out), "<%TEMPOutPutData%>\r\n");
+  EXPECT_TRUE(HoldsOnlyPlaceholder(out));
+}
+
+TEST(RenderJobTest, UnwritableFolderCannotBeCreated) {
+  test::TempDir dir;
+  test::UnwritableFolder locked(dir / "locked");
+  EXPECT_EQ(PrepareOutputFile((locked.path() / "out.wav").string(), ""),
+            OutputPreparation::CannotCreate);
+  EXPECT_FALSE(std::filesystem::exists(locked.path() / "out.wav"));
+}
+
+TEST(RenderJobTest, SuccessNeedsExitZeroAndRealOutput) {
+  test::TempDir dir;
+  const std::string out = (dir / "out.wav").string();
+  ASSERT_EQ(PrepareOutputFile(out, ""), OutputPreparation::Created);
+  EXPECT_FALSE(RenderSucceeded(0, out)) << "still the placeholder";
+  test::GenerateAudio(out, 0.2);
+  EXPECT_TRUE(RenderSucceeded(0, out));
+  EXPECT_FALSE(RenderSucceeded(1, out));
+  EXPECT_FALSE(RenderSucceeded(std::nullopt, out));
+  EXPECT_FALSE(RenderSucceeded(0, ""));
+  EXPECT_FALSE(RenderSucceeded(0, (dir / "gone.wav").string()));
+}
+
+TEST(RenderJobTest, LastOutputLine) {
+  EXPECT_EQ(LastOutputLine("a\nb: No such file or directory\n\n"), "b: No such file or directory");
+  EXPECT_EQ(LastOutputLine("size=1kB time=00:00:01\rError while filtering\r\n"),
+            "Error while filtering");
+  EXPECT_EQ(LastOutputLine(""), "");
+  EXPECT_EQ(LastOutputLine("\n\n"), "");
+}
+
+TEST(ProgressTest, TrailsTheToolByOneReport) {
+  // Duration 225: the bar's upper limit is 225.
+  auto first = ReadProgress("size=  10kB time=00:00:45.00 bitrate=", 0, 225);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->seconds, 45);
+  EXPECT_EQ(first->label, "Progress: 00.00% Completed");
+
+  auto second = ReadProgress("size=  20kB time=00:01:23.45 bitrate=", 45, 225);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->seconds, 83);
+  EXPECT_EQ(second->label, "Progress: 20.00% Completed");
+  EXPECT_EQ(second->percent, "20.00");
+
+  auto noTime = ReadProgress("    creation_time   : 2021-01-01", 83, 225);
+  ASSERT_TRUE(noTime) << "the word alone still rewrites the label";
+  EXPECT_FALSE(noTime->seconds);
+  EXPECT_EQ(noTime->label, "Progress: 36.89% Completed");
+
+  EXPECT_FALSE(ReadProgress("frame=  1 fps=0.0 q=-0.0 size=", 83, 225));
+}
+
+}  // namespace
+}  // namespace veq
