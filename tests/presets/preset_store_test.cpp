@@ -1,0 +1,331 @@
+#include "presets/preset_store.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/glide.h"
+#include "presets/fake_preset_window.h"
+#include "support/temp_dir.h"
+
+namespace veq {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// The settings record and the window as start-up leaves them, with the preset file in
+// a fresh folder.
+struct Rig {
+  Rig() : window(state) {
+    state.PresetFilePath = (folder() / "AppPresets.ini").string();
+    state.MasterGain = 0;
+    ResetBands(state);
+    window.SetGainSliderValue(5);
+  }
+  fs::path folder() const { return dir.path(); }
+  fs::path file() const { return state.PresetFilePath; }
+
+  // Drives the controls as a user would.
+  void Set(int range, int lowCut, int bandWidth, int gain, const std::array<int, 32>& bands) {
+    window.SelectRangeOption(range);
+    window.SelectLowCutOption(lowCut);
+    window.SetBandWidthSliderValue(bandWidth);
+    window.SetGainSliderValue(gain);
+    for (int i = 0; i < kBandCount; ++i) window.SetBandSliderValue(i, bands[i]);
+  }
+
+  test::TempDir dir;
+  EqualizerState state;
+  test::FakePresetWindow window;
+};
+
+// Everything a preset covers, on the controls and in the settings record.
+struct Snapshot {
+  std::array<int, kBandCount> bands{};
+  int rangeOption = 0, lowCutOption = 0, bandWidthSlider = 0, gainSlider = 0;
+  std::array<std::string, kBandCount> bandGain;
+  int bandWidth = 0, rangeMode = 0, lowCutMode = 0;
+  double masterGain = 0;
+  std::string eqString;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const Rig& rig) {
+  Snapshot s;
+  for (int i = 0; i < kBandCount; ++i) s.bands[i] = rig.window.BandSliderValue(i);
+  s.rangeOption = rig.window.rangeOption;
+  s.lowCutOption = rig.window.lowCutOption;
+  s.bandWidthSlider = rig.window.eq.bandWidth;
+  s.gainSlider = rig.window.eq.gain;
+  s.bandGain = rig.state.BandGain;
+  s.bandWidth = rig.state.BandWidth;
+  s.rangeMode = rig.state.RangeMode;
+  s.lowCutMode = rig.state.LowCutMode;
+  s.masterGain = rig.state.MasterGain;
+  s.eqString = rig.state.EqString;
+  return s;
+}
+
+std::array<int, 32> Pattern(int limit, int shift) {
+  std::array<int, 32> bands{};
+  for (int i = 0; i < kBandCount; ++i) bands[i] = (i + shift) % (2 * limit + 1) - limit;
+  return bands;
+}
+
+TEST(PresetStoreTest, SelectingASavedPresetBringsEverySettingBack) {
+  Rig rig;
+  SelectPreset(rig.state, rig.window, 3);
+  rig.Set(1, 0, 77, -3, Pattern(6, 0));
+  SavePreset(rig.state, rig.window);
+  const Snapshot saved = Take(rig);
+  ASSERT_EQ(saved.rangeMode, 1);
+  ASSERT_EQ(saved.lowCutMode, 0);
+  ASSERT_FALSE(saved.eqString.empty());
+
+  rig.Set(0, 1, 200, 9, Pattern(12, 5));
+  ASSERT_NE(Take(rig), saved);
+  SelectPreset(rig.state, rig.window, 3);
+  EXPECT_EQ(Take(rig), saved);
+  EXPECT_EQ(rig.state.CurrentPreset, 3);
+  EXPECT_EQ(rig.window.presetCaption, "Preset Settings: 3");
+  EXPECT_EQ(rig.window.valueReadout, "Selected Frequency Value:  0db");
+  EXPECT_FALSE(rig.window.glideEnabled);
+}
+
+TEST(PresetStoreTest, SavingTwiceWritesTheSameTextAndChangesNoSetting) {
+  Rig rig;
+  SelectPreset(rig.state, rig.window, 5);
+  rig.Set(0, 1, 3, 7, Pattern(12, 2));
+  const Snapshot before = Take(rig);
+  SavePreset(rig.state, rig.window);
+  const std::string first = test::ReadFileBytes(rig.file());
+  EXPECT_EQ(Take(rig), before);
+  SavePreset(rig.state, rig.window);
+  EXPECT_EQ(test::ReadFileBytes(rig.file()), first);
+  EXPECT_EQ(Take(rig), before);
+  EXPECT_TRUE(first.starts_with("[Preset#5]\nFrequency=")) << first;
+}
+
+TEST(PresetStoreTest, PresetTwoIsStoredInTheDocumentedForm) {
+  Rig rig;
+  SelectPreset(rig.state, rig.window, 2);
+  std::array<int, 32> bands{};
+  bands[0] = 3, bands[1] = 2, bands[2] = 1;
+  bands[28] = -1, bands[29] = -2, bands[30] = -3, bands[31] = -4;
+  rig.Set(1, 0, 12, 7, bands);
+  SavePreset(rig.state, rig.window);
+  EXPECT_EQ(test::ReadFileBytes(rig.file()),
+            "[Preset#2]\nFrequency=3:2:1:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
+            "-1:-2:-3:-4:LowCut=0:Range=1:BandWidth=012:AudioGain=140\n");
+}
+
+TEST(PresetStoreTest, HandEditedValuesApplyWhatReadsAndKeepTheRest) {
+  // Every case starts from range +/- 12 db, low cut off, bandwidth 40, gain 2 and every
+  // band at 7.
+  struct Case {
+    const char* name;
+    std::string value;
+    int range, lowCut, bandWidth, gain;
+    std::vector<int> firstBands;  // bands 0.. as listed, the rest at restBands
+    int restBands;
+  };
+  std::string longLine;
+  while (longLine.size() < 10000) longLine += "5:";
+  const std::string tenBands = "1:2:3:4:5:6:7:8:9:10:LowCut=1:Range=0:BandWidth=040:AudioGain=40";
+  const Case cases[] = {
+      {"keywords in lower case", "range=1:lowcut=0", 1, 0, 40, 2, {}, 0},
+      {"bandwidth without leading zeros",
+       "Range=0:LowCut=1:BandWidth=12:AudioGain=100",
+       0,
+       1,
+       40,
+       5,
+       {},
+       7},
+      {"lowest gain", "Range=0:LowCut=1:AudioGain=-200", 0, 1, 40, -10, {}, 7},
+      {"only ten band fields", tenBands, 0, 1, 40, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 7},
+      {"range digit 7", "Range=7:LowCut=1", 0, 1, 40, 2, {}, 7},
+      {"empty value", "", 0, 1, 40, 2, {}, 7},
+      // No keyword: range from character 6 (0xff: "+/- 6 db"), low cut from character 7
+      // (ESC: off), no bandwidth, gain or band number.
+      {"binary garbage", "\x01\xfe\x80\x00\x7f\xff\x1b\x02"s, 1, 1, 40, 2, {}, 0},
+      // Read as its first 1023 characters: character 6 is ':' ("+/- 6 db"), character 7
+      // is '5' (low cut kept), and 32 band fields of 5.
+      {"10,000 characters", longLine, 1, 1, 40, 2, {}, 5},
+      {"valid start of a 10,000-character line",
+       "1:LowCut=0:Range=0:BandWidth=100:AudioGain=-100" + std::string(10000, 'x'),
+       0,
+       0,
+       100,
+       -5,
+       {1},
+       7},
+      {"values beyond the limits",
+       "99:-99:LowCut=1:Range=0:BandWidth=999:AudioGain=9999",
+       0,
+       1,
+       254,
+       10,
+       {12, -12},
+       7},
+      {"halves", "2.5:-0.5:LowCut=1:Range=0:BandWidth=2.5:AudioGain=-30", 0, 1, 2, -2, {2, 0}, 7},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    std::array<int, 32> sevens;
+    sevens.fill(7);
+    rig.Set(0, 1, 40, 2, sevens);
+    test::WriteFileBytes(rig.file(), "[Preset#4]\r\nFrequency=" + c.value + "\r\n");
+    SelectPreset(rig.state, rig.window, 4);
+    EXPECT_EQ(rig.window.rangeOption, c.range) << c.name;
+    EXPECT_EQ(rig.state.RangeMode, c.range) << c.name;
+    EXPECT_EQ(rig.window.lowCutOption, c.lowCut) << c.name;
+    EXPECT_EQ(rig.state.LowCutMode, c.lowCut) << c.name;
+    EXPECT_EQ(rig.state.BandWidth, c.bandWidth) << c.name;
+    EXPECT_EQ(rig.window.eq.gain, c.gain) << c.name;
+    EXPECT_DOUBLE_EQ(rig.state.MasterGain, c.gain / 5.0) << c.name;
+    for (int i = 0; i < kBandCount; ++i) {
+      const int expected =
+          i < static_cast<int>(c.firstBands.size()) ? c.firstBands[i] : c.restBands;
+      EXPECT_EQ(rig.window.BandSliderValue(i), expected) << c.name << ", band " << i;
+    }
+    // The bands' own handling ran: each gain text is its slider's position inverted.
+    for (int i = 0; i < kBandCount; ++i) {
+      const int v = rig.window.BandSliderValue(i);
+      EXPECT_EQ(rig.state.BandGain[i], v > 0   ? "-" + std::to_string(v)
+                                       : v < 0 ? std::to_string(-v)
+                                               : "-0")
+          << c.name << ", band " << i;
+    }
+    EXPECT_EQ(rig.window.valueReadout, "Selected Frequency Value:  0db") << c.name;
+  }
+}
+
+TEST(PresetStoreTest, APresetNeverSavedReadsAsOne) {
+  Rig rig;
+  test::WriteFileBytes(rig.file(), "[Preset#1]\nFrequency=4:4:4:LowCut=0:Range=0\n");
+  rig.Set(0, 1, 40, 2, Pattern(12, 3));
+  SelectPreset(rig.state, rig.window, 6);
+  EXPECT_EQ(rig.window.presetCaption, "Preset Settings: 6");
+  EXPECT_EQ(rig.window.rangeOption, 1);
+  EXPECT_EQ(rig.window.lowCutOption, 1);
+  EXPECT_EQ(rig.state.BandWidth, 40);
+  EXPECT_EQ(rig.window.eq.gain, 2);
+  EXPECT_EQ(rig.window.BandSliderValue(0), 1);
+  for (int i = 1; i < kBandCount; ++i) EXPECT_EQ(rig.window.BandSliderValue(i), 0) << i;
+  EXPECT_EQ(rig.state.BandGain[0], "-1");
+  EXPECT_FALSE(rig.window.glideEnabled);
+}
+
+TEST(PresetStoreTest, NoPresetStartsTheGlideThatFlattensEveryBand) {
+  Rig rig;
+  SelectPreset(rig.state, rig.window, 2);
+  rig.Set(1, 0, 9, 4, Pattern(6, 1));
+  SavePreset(rig.state, rig.window);
+  std::int16_t glideTicks = 17;
+  Option1_Click(rig.state, rig.window, glideTicks, 0);
+  EXPECT_EQ(glideTicks, 0);
+  EXPECT_EQ(rig.state.CurrentPreset, 0);
+  EXPECT_EQ(rig.window.presetCaption, "Preset Settings: 0");
+  EXPECT_TRUE(rig.window.glideEnabled);
+  EXPECT_EQ(rig.window.BandSliderValue(0), 1) << "the fallback text moves band 0 to 1";
+  EXPECT_EQ(rig.state.BandWidth, 9);
+
+  int ticks = 0;
+  while (GlideTick(rig.window.eq, glideTicks) && ticks < 1000) ++ticks;
+  for (int i = 0; i < kBandCount; ++i) EXPECT_EQ(rig.window.BandSliderValue(i), 0) << i;
+
+  // Saving with "No Preset" selected writes nothing.
+  const std::string file = test::ReadFileBytes(rig.file());
+  SavePreset(rig.state, rig.window);
+  EXPECT_EQ(test::ReadFileBytes(rig.file()), file);
+  Rig fresh;
+  SavePreset(fresh.state, fresh.window);
+  EXPECT_FALSE(fs::exists(fresh.file()));
+}
+
+TEST(PresetStoreTest, UnwritableOrMissingFilesLeaveSettingsAndFileAlone) {
+  const std::string stored =
+      "[Preset#1]\nFrequency=2:2:2:LowCut=1:Range=0:BandWidth=033:AudioGain=60\n";
+  struct Case {
+    const char* name;
+    bool fileExists;
+    fs::perms filePerms;
+    fs::perms folderPerms;
+  };
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+  const fs::perms ro = fs::perms::owner_read;
+  const fs::perms lockedFolder = fs::perms::owner_read | fs::perms::owner_exec;
+  const Case cases[] = {
+      {"read-only file", true, ro, fs::perms::owner_all},
+      {"folder without write access", true, rw, lockedFolder},
+      {"no file in a folder without write access", false, rw, lockedFolder},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    const fs::path folder = rig.folder() / "app";
+    fs::create_directory(folder);
+    rig.state.PresetFilePath = (folder / "AppPresets.ini").string();
+    if (c.fileExists) {
+      test::WriteFileBytes(rig.file(), stored);
+      fs::permissions(rig.file(), c.filePerms);
+    }
+    fs::permissions(folder, c.folderPerms);
+
+    SelectPreset(rig.state, rig.window, 1);
+    if (c.fileExists) {
+      EXPECT_EQ(rig.state.BandWidth, 33) << c.name << ": the stored preset is read";
+      EXPECT_EQ(rig.window.eq.gain, 3) << c.name;
+      EXPECT_EQ(rig.window.BandSliderValue(2), 2) << c.name;
+    } else {
+      EXPECT_EQ(rig.window.rangeOption, 1) << c.name << ": the fallback applies";
+      EXPECT_EQ(rig.window.BandSliderValue(0), 1) << c.name;
+    }
+    rig.Set(1, 0, 120, -4, Pattern(6, 4));
+    const Snapshot before = Take(rig);
+    SavePreset(rig.state, rig.window);
+    EXPECT_EQ(Take(rig), before) << c.name;
+    if (c.fileExists) {
+      EXPECT_EQ(test::ReadFileBytes(rig.file()), stored) << c.name;
+    } else {
+      EXPECT_FALSE(fs::exists(rig.file())) << c.name;
+    }
+  }
+
+  // With no file at all the fallback loads, and a save creates the file.
+  Rig rig;
+  rig.Set(0, 1, 40, 2, Pattern(12, 1));
+  SelectPreset(rig.state, rig.window, 1);
+  EXPECT_EQ(rig.window.rangeOption, 1);
+  EXPECT_EQ(rig.window.BandSliderValue(0), 1);
+  EXPECT_EQ(rig.state.BandWidth, 40);
+  EXPECT_FALSE(fs::exists(rig.file())) << "loading creates no file";
+  const Snapshot before = Take(rig);
+  SavePreset(rig.state, rig.window);
+  EXPECT_EQ(Take(rig), before);
+  EXPECT_TRUE(test::ReadFileBytes(rig.file()).starts_with("[Preset#1]\nFrequency=1:0:0:"));
+}
+
+TEST(PresetStoreTest, SavingKeepsTheRestOfAHandEditedFile) {
+  Rig rig;
+  const std::string head =
+      "; presets kept by hand\r\n\r\n[Preset#1]\r\nFrequency=1:2:3\r\n\r\n"
+      "[Display]\r\nTheme = dark\r\n";
+  test::WriteFileBytes(rig.file(),
+                       head + "[preset#3]\r\nfrequency = old\r\nNote=keep\r\n" + "; end\r\n");
+  rig.state.CurrentPreset = 3;
+  rig.Set(0, 1, 1, 5, std::array<int, 32>{});
+  SavePreset(rig.state, rig.window);
+  EXPECT_EQ(test::ReadFileBytes(rig.file()),
+            head +
+                "[preset#3]\r\nNote=keep\r\nFrequency="
+                "0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
+                "LowCut=1:Range=0:BandWidth=001:AudioGain=100\r\n; end\r\n");
+}
+
+}  // namespace
+}  // namespace veq
