@@ -1,0 +1,291 @@
+#include "ui/form3.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/eq_string_builder.h"
+#include "core/equalizer_state.h"
+#include "platform/clipboard.h"
+#include "platform/file_dialog.h"
+#include "platform/program_folder.h"
+#include "platform/twips.h"
+#include "support/temp_dir.h"
+#include "ui/app_state.h"
+
+namespace veq {
+namespace {
+
+constexpr const char* kCaption = "FFmpeg Equalizer String";
+
+// Lets events run until `done` holds or the time is up; returns whether it held.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+std::string Chain(int lowCutMode) {
+  EqualizerState state;
+  state.LowCutMode = static_cast<std::int16_t>(lowCutMode);
+  return AssembleEqString(state);
+}
+
+QString Text(Form3& form) {
+  return form.Text1->toPlainText();
+}
+
+class Form3Test : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetFileDialogScript({});
+    SetProgramFolder("");
+    UnloadForm3();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+TEST_F(Form3Test, LoadsHiddenWithItsDesignAndIsReusedUntilUnloaded) {
+  Form3* form = LoadForm3();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(LoadForm3(), form);
+  EXPECT_EQ(App().form3.data(), form);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->windowTitle(), kCaption);
+  EXPECT_TRUE(Text(*form).isEmpty());
+  EXPECT_FALSE(form->Timer1->IsEnabled());
+  EXPECT_EQ(form->Timer1->Interval(), 1500);
+  EXPECT_EQ(form->Text1->geometry(), QRect(8, 8, 553, 193));
+  const char* captions[] = {"Save As...", "Close", "List The Strings", "Copy to Clipboard"};
+  const int lefts[] = {16, 440, 136, 256};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(form->Command1[i].text(), captions[i]);
+    EXPECT_EQ(form->Command1[i].geometry(), QRect(lefts[i], 216, 113, 33)) << i;
+  }
+  UnloadForm3();
+  EXPECT_TRUE(form->IsUnloaded());
+  EXPECT_NE(LoadForm3(), form) << "touching an unloaded window loads a new one";
+}
+
+TEST_F(Form3Test, ListingPutsEachFilterOnALineOfItsOwn) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int lines;
+  };
+  const Case cases[] = {
+      {"one filter", "equalizer=f=19:width_type=o:width=1:g=0", 1},
+      {"three pieces", "a:b,c,d:e", 3},
+      {"full chain", Chain(1), 32},
+      {"low-cut chain", Chain(0), 30},
+  };
+  for (const auto& c : cases) {
+    Form3* form = LoadForm3();
+    form->SetEqText(c.text);
+    std::vector<QString> titles;
+    QObject::connect(form, &QWidget::windowTitleChanged,
+                     [&titles](const QString& title) { titles.push_back(title); });
+    // Runs inside the listing's yield: the caption is up and the box is locked.
+    bool checkedWhileWorking = false;
+    QTimer::singleShot(0, form, [&] {
+      EXPECT_EQ(form->windowTitle(), "Working...") << c.name;
+      EXPECT_FALSE(form->Command1[0].isEnabled()) << c.name;
+      EXPECT_FALSE(form->Text1->isEnabled()) << c.name;
+      EXPECT_TRUE(form->Command1[3].isEnabled()) << c.name << ": other buttons stay usable";
+      checkedWhileWorking = true;
+    });
+    form->Command1[2].click();
+    EXPECT_TRUE(checkedWhileWorking) << c.name;
+
+    const QStringList lines = Text(*form).split('\n');
+    EXPECT_EQ(lines.size(), c.lines) << c.name;
+    EXPECT_FALSE(Text(*form).contains(',')) << c.name;
+    EXPECT_EQ(lines.join(','), QString::fromStdString(c.text)) << c.name;
+    EXPECT_EQ(titles, (std::vector<QString>{"Working...", "Done."})) << c.name;
+    EXPECT_TRUE(form->Command1[0].isEnabled()) << c.name;
+    EXPECT_TRUE(form->Text1->isEnabled()) << c.name;
+    EXPECT_TRUE(form->Timer1->IsEnabled()) << c.name;
+    UnloadForm3();
+  }
+}
+
+TEST_F(Form3Test, DoneShowsForAMomentThenTheCaptionReturns) {
+  Form3* form = LoadForm3();
+  form->SetEqText(Chain(1));
+  form->ListIndividualStrings();
+  const QString listed = Text(*form);
+  std::vector<QString> titles;
+  QObject::connect(form, &QWidget::windowTitleChanged,
+                   [&titles](const QString& title) { titles.push_back(title); });
+  form->ListIndividualStrings();  // listing again changes no text but runs the captions
+  EXPECT_EQ(Text(*form), listed);
+  EXPECT_EQ(titles, (std::vector<QString>{"Working...", "Done."}));
+
+  QElapsedTimer clock;
+  clock.start();
+  QTest::qWait(1000);
+  EXPECT_EQ(form->windowTitle(), "Done.");
+  ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == kCaption; }));
+  EXPECT_GE(clock.elapsed(), 1400);
+  EXPECT_FALSE(form->Timer1->IsEnabled());
+}
+
+TEST_F(Form3Test, EmptyTextIsNotListed) {
+  Form3* form = LoadForm3();
+  bool titleChanged = false;
+  QObject::connect(form, &QWidget::windowTitleChanged, [&] { titleChanged = true; });
+  form->Command1[2].click();
+  EXPECT_FALSE(titleChanged);
+  EXPECT_FALSE(form->Timer1->IsEnabled());
+  EXPECT_TRUE(Text(*form).isEmpty());
+}
+
+TEST_F(Form3Test, CopyPutsTheBoxTextOnTheClipboardUntilTheTextChanges) {
+  Form3* form = LoadForm3();
+  Button& copy = form->Command1[3];
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"the builder writes a new string", [&] { form->SetEqText(Chain(0)); }},
+      {"the user types", [&] { QTest::keyClicks(form->Text1, "x"); }},
+  };
+  for (const auto& c : cases) {
+    form->SetEqText(Chain(1));
+    form->Text1->appendPlainText("hand-edited");
+    copy.click();
+    EXPECT_EQ(ClipboardText(), Text(*form)) << c.name;
+    EXPECT_TRUE(ClipboardText().endsWith("hand-edited")) << c.name;
+    EXPECT_EQ(copy.text(), "Data On Clipboard") << c.name;
+    c.change();
+    EXPECT_EQ(copy.text(), "Copy to Clipboard") << c.name;
+  }
+  // With an empty box the caption still says the data is there.
+  form->SetEqText("");
+  copy.click();
+  EXPECT_EQ(ClipboardText(), "");
+  EXPECT_EQ(copy.text(), "Data On Clipboard");
+}
+
+TEST_F(Form3Test, SaveAsWritesTheBoxTextAndOneCrLf) {
+  test::TempDir dir;
+  SetProgramFolder(dir.path().string());
+  const std::string file = (dir / "chain.txt").string();
+  std::vector<FileDialogRequest> requests;
+  std::optional<std::string> answer;
+  SetFileDialogScript([&](DialogKind kind, const FileDialogRequest& request) {
+    EXPECT_EQ(kind, DialogKind::kSave);
+    requests.push_back(request);
+    return answer;
+  });
+  Form3* form = LoadForm3();
+  form->SetEqText("a:1,b:2,c:3");
+
+  // Cancelled: nothing is written.
+  form->Command1[0].click();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].title, "Save As");
+  EXPECT_EQ(requests[0].filter, "Text Files (*.txt)|*.txt|All File Types (*.*)|*.*");
+  EXPECT_EQ(requests[0].filterIndex, 1);
+  EXPECT_EQ(requests[0].initialFolder, dir.path().string() + "/");
+  EXPECT_EQ(requests[0].fileName, "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"as the builder wrote it", [] {}, "a:1,b:2,c:3\r\n"},
+      {"after a listing", [&] { form->ListIndividualStrings(); }, "a:1\r\nb:2\r\nc:3\r\n"},
+      {"empty box", [&] { form->SetEqText(""); }, "\r\n"},
+  };
+  answer = file;
+  test::WriteFileBytes(file, std::string(100, 'o'));  // an existing file is emptied first
+  for (const auto& c : cases) {
+    c.prepare();
+    form->Command1[0].click();
+    EXPECT_EQ(test::ReadFileBytes(file), c.expected) << c.name;
+  }
+
+  // A place that cannot be written is skipped silently.
+  answer = (dir / "missing" / "chain.txt").string();
+  form->SetEqText("abc");
+  form->Command1[0].click();
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  EXPECT_EQ(Text(*form), "abc");
+}
+
+TEST_F(Form3Test, ClosingDiscardsTheTextAndReopeningShowsAnEmptyBox) {
+  Window owner;
+  owner.ShowModeless();
+  LoadForm3()->SetEqText(Chain(1));
+  ShowForm3(&owner);
+  Form3* first = App().form3;
+  ASSERT_TRUE(WaitFor([&] { return first->isVisible(); }));
+  EXPECT_EQ(first->parentWidget(), &owner);
+  first->Command1[1].click();
+  EXPECT_TRUE(first->IsUnloaded());
+  EXPECT_FALSE(first->isVisible());
+
+  ShowForm3(&owner);
+  Form3* second = App().form3;
+  EXPECT_NE(second, first);
+  ASSERT_TRUE(WaitFor([&] { return second->isVisible(); }));
+  EXPECT_TRUE(Text(*second).isEmpty());
+  EXPECT_EQ(second->parentWidget(), &owner);
+}
+
+TEST_F(Form3Test, ResizingKeepsTheMinimumWidthAndFollowsTheHeight) {
+  Window owner;
+  ShowForm3(&owner);
+  Form3* form = App().form3;
+  ASSERT_TRUE(WaitFor([&] { return form->isVisible(); }));
+  ASSERT_TRUE(WaitFor([&] { return form->OuterWidthTwips() == 8820; }))
+      << "the design width is below the minimum";
+
+  // Outer sizes count the frame; on this platform it is a few pixels wide.
+  const int frame = form->frameGeometry().width() - form->width();
+  struct Case {
+    const char* name;
+    int width, height;
+    int expectedWidth;
+  };
+  const Case cases[] = {
+      {"narrow", 300, 400, TwipsToPixels(8820) - frame},
+      {"wide and short", 800, 150, 800},
+      {"very low", 700, 60, 700},
+  };
+  int textHeight = form->Text1->height();
+  for (const auto& c : cases) {
+    form->resize(c.width, c.height);
+    ASSERT_TRUE(WaitFor([&] {
+      return form->width() == c.expectedWidth && form->height() == c.height &&
+             form->Command1[1].x() == form->InnerWidth() - 20 - form->Command1[1].width();
+    })) << c.name
+        << ": " << form->width() << "x" << form->height();
+    EXPECT_EQ(form->OuterWidthTwips(), PixelsToTwips(c.expectedWidth + frame)) << c.name;
+    const int height = c.height - 70;
+    if (height >= 0) textHeight = height;
+    EXPECT_EQ(form->Text1->geometry(), QRect(8, 8, c.expectedWidth - 20, textHeight)) << c.name;
+    const int lefts[] = {16, c.expectedWidth - 20 - 113, 136, 256};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(form->Command1[i].pos(), QPoint(lefts[i], textHeight + 20)) << c.name << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veq
