@@ -16,7 +16,7 @@ namespace veq {
 // Every reap and every signal goes through the object's lock, and a signal is sent only while the
 // child is unreaped: until then its pid (and the process group named after it) cannot be taken by
 // another process, so a late Stop never hits a stranger.
-class ChildProcess {
+class ChildProcess : public std::enable_shared_from_this<ChildProcess> {
  public:
   // Starts items[0] with items as its argument list, never through a shell: standard output and
   // standard error on outputFd, standard input from /dev/null, default signal handling, in a
@@ -35,10 +35,12 @@ class ChildProcess {
   bool AwaitExit(std::chrono::milliseconds limit);
   // Sends the signal to the child's process group while the child is unreaped.
   void Signal(int signalNumber);
-  // SIGTERM now, SIGKILL from a background thread if the child has not exited after kStopGrace.
-  void Stop();
-  // Leaves the reaping of a child that outlives its run to a detached thread.
-  void ReapInBackground();
+  // SIGTERM now; a detached thread sends SIGKILL if the child has not exited after kStopGrace
+  // (if no thread can be started, SIGTERM is all the child gets).
+  void Stop() noexcept;
+  // Leaves the reaping of a child that outlives its run to a detached thread. If no thread can
+  // be started the child stays registered and StopAllRunningCommands still reaps it.
+  void ReapInBackground() noexcept;
 
   // The exit code, or 128 + the signal number for a child killed by a signal; nullopt until the
   // child is reaped, and also when someone else reaped it (for example with SIGCHLD ignored).
@@ -53,9 +55,10 @@ class ChildProcess {
   std::optional<int> mExitStatus;
 };
 
-// Stops every child started by any runner that has not been reaped yet: SIGTERM to all, then
-// SIGKILL to those still running after ChildProcess::kStopGrace. Returns when all are reaped or
-// killed.
-void StopAllChildren();
+// Stops every child any runner has started and not reaped yet, whether its run is still going or
+// it outlived its run: SIGTERM to all, SIGKILL to those still running after
+// ChildProcess::kStopGrace. Returns once each has exited or been sent SIGKILL. Safe from any
+// thread, also from inside a ReceiveOutputs handler.
+void StopAllRunningCommands();
 
 }  // namespace veq

@@ -1,0 +1,150 @@
+#include "jobs/dos_outputs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "jobs/command_line_split.h"
+#include "jobs/unique_fd.h"
+
+namespace veq {
+namespace {
+
+constexpr std::size_t kReadSize = 256;
+// A child has normally exited by the time its output ends; this is how long the run waits.
+constexpr std::chrono::milliseconds kReapGrace{100};
+
+// Moves fd above the standard descriptors, so setting up the child's 0, 1 and 2 cannot
+// overwrite it (the parent may run with a standard descriptor closed).
+bool AboveStandardFds(UniqueFd& fd) {
+  if (fd.Get() > STDERR_FILENO) return true;
+  fd.Reset(fcntl(fd.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+  return fd.Get() >= 0;
+}
+
+// Both ends close on exec: the child gets the write end only as its 1 and 2, and no other
+// child inherits either end, so the output ends when this child and its descendants close it.
+bool MakeOutputPipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  readEnd.Reset(fds[0]);
+  writeEnd.Reset(fds[1]);
+  return AboveStandardFds(readEnd) && AboveStandardFds(writeEnd);
+}
+
+}  // namespace
+
+// One run's child and pipe: registered for Stop while the run goes on; at the end the pipe is
+// closed and the child reaped, or left to a background reaper if it is still running.
+class DOSOutputs::ActiveRun {
+ public:
+  ActiveRun(DOSOutputs& runner, std::shared_ptr<ChildProcess> child, UniqueFd readEnd)
+      : mRunner(runner), mChild(std::move(child)), mReadEnd(std::move(readEnd)) {
+    std::lock_guard lock(mRunner.mRunningMutex);
+    mRunner.mRunning.push_back(mChild);
+  }
+  ActiveRun(const ActiveRun&) = delete;
+  ActiveRun& operator=(const ActiveRun&) = delete;
+
+  ~ActiveRun() {
+    mReadEnd.Reset();
+    {
+      std::lock_guard lock(mRunner.mRunningMutex);
+      std::erase(mRunner.mRunning, mChild);
+    }
+    if (mChild->AwaitExit(kReapGrace)) {
+      mRunner.mExitStatus = mChild->ExitStatus();
+    } else {
+      mChild->ReapInBackground();
+    }
+  }
+
+  int ReadEnd() const { return mReadEnd.Get(); }
+
+ private:
+  DOSOutputs& mRunner;
+  const std::shared_ptr<ChildProcess> mChild;
+  UniqueFd mReadEnd;
+};
+
+void DOSOutputs::CommandLine(const std::string& text) {
+  CommandLine(text, SplitCommandLine(text));
+}
+
+void DOSOutputs::CommandLine(const std::string& text, std::vector<std::string> items) {
+  mCommand = text;
+  mItems = std::move(items);
+}
+
+std::string DOSOutputs::ExecuteCommand(const std::string& commandLine) {
+  if (!commandLine.empty()) CommandLine(commandLine);
+  mExitStatus.reset();
+  if (mCommand.empty()) return {};
+
+  UniqueFd readEnd;
+  UniqueFd writeEnd;
+  if (!MakeOutputPipe(readEnd, writeEnd)) return {};
+  auto child = ChildProcess::Start(mItems, writeEnd.Get());
+  if (!child) return {};
+  writeEnd.Reset();  // from now on only the child holds the write end
+
+  const ActiveRun run(*this, std::move(child), std::move(readEnd));
+  mOutputs.clear();
+  char buffer[kReadSize];
+  for (;;) {
+    ssize_t count;
+    do {
+      count = read(run.ReadEnd(), buffer, sizeof buffer);
+    } while (count < 0 && errno == EINTR);
+    // One character per byte; the end of the output (or a failed read) gives the empty chunk.
+    const std::string chunk(buffer, static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    mOutputs += chunk;
+    RaiseReceiveOutputs(chunk);
+    if (count <= 0) break;
+  }
+  return mOutputs;
+}
+
+void DOSOutputs::Stop() {
+  std::vector<std::shared_ptr<ChildProcess>> running;
+  {
+    std::lock_guard lock(mRunningMutex);
+    running = mRunning;
+  }
+  for (const auto& child : running) child->Stop();
+}
+
+void DOSOutputs::SubscribeReceiveOutputs(std::shared_ptr<const ReceiveOutputsHandler> handler) {
+  if (!handler || IsSubscribed(handler)) return;
+  auto next =
+      mSubscribers ? std::make_shared<Subscribers>(*mSubscribers) : std::make_shared<Subscribers>();
+  next->push_back(std::move(handler));
+  mSubscribers = std::move(next);
+}
+
+void DOSOutputs::UnsubscribeReceiveOutputs(
+    const std::shared_ptr<const ReceiveOutputsHandler>& handler) {
+  if (!IsSubscribed(handler)) return;
+  auto next = std::make_shared<Subscribers>(*mSubscribers);
+  std::erase(*next, handler);
+  mSubscribers = std::move(next);
+}
+
+bool DOSOutputs::IsSubscribed(const std::shared_ptr<const ReceiveOutputsHandler>& handler) const {
+  return mSubscribers &&
+         std::find(mSubscribers->begin(), mSubscribers->end(), handler) != mSubscribers->end();
+}
+
+void DOSOutputs::RaiseReceiveOutputs(const std::string& chunk) const {
+  // The copy keeps every handler alive while it runs, even if it unsubscribes itself.
+  const std::shared_ptr<const Subscribers> subscribers = mSubscribers;
+  if (!subscribers) return;
+  for (const auto& handler : *subscribers) {
+    if (IsSubscribed(handler)) (*handler)(chunk);
+  }
+}
+
+}  // namespace veq

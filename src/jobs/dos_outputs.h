@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jobs/child_process.h"
+
+namespace veq {
+
+// Runs one console command as a child process and streams what it writes.
+//
+// The child's standard output and standard error share one pipe, so their texts arrive in the
+// order written; its standard input is empty. ExecuteCommand reads the pipe on the calling thread
+// in blocking reads of at most 256 bytes and raises ReceiveOutputs once per read, the last time
+// with empty text when the output has ended, while it collects the whole text in mOutputs.
+// A handler may start another run (of any runner); that run executes nested inside the handler.
+//
+// The runner is used from one thread. Whoever calls ExecuteCommand keeps the runner alive until
+// it returns (the jobs run through a local shared_ptr, see RunnerSlot).
+class DOSOutputs {
+ public:
+  using ReceiveOutputsHandler = std::function<void(const std::string& CommandOutputs)>;
+
+  DOSOutputs() = default;
+  DOSOutputs(const DOSOutputs&) = delete;
+  DOSOutputs& operator=(const DOSOutputs&) = delete;
+
+  // Sets the command of the next runs; the child gets the items SplitCommandLine finds in it.
+  void CommandLine(const std::string& text);
+  // Sets the command of the next runs as its text and, separately, the exact argument list the
+  // child is started with (items[0] is the program), so no item is ever re-split.
+  void CommandLine(const std::string& text, std::vector<std::string> items);
+  std::string CommandLine() const { return mCommand; }
+  // The whole output of the last run whose child started.
+  std::string Outputs() const { return mOutputs; }
+
+  // Runs the command and returns its whole output once the output has ended. A non-empty
+  // argument first replaces the command, as CommandLine(text) does, for later runs too. Returns
+  // empty text, raises no event and leaves Outputs() alone when the command is empty or the
+  // child cannot start. The child is not waited for beyond a short moment after its output
+  // ends; one that keeps running is reaped in the background.
+  std::string ExecuteCommand(const std::string& commandLine = "");
+
+  // Exit code of the last run's child, 128 + the signal number if a signal ended it; nullopt
+  // when the last call started no child or the child had not exited when the run ended.
+  std::optional<int> ExitStatus() const { return mExitStatus; }
+
+  // Asks the children of the runs in progress to end: SIGTERM to each child's process group,
+  // SIGKILL after ChildProcess::kStopGrace. The run then sees the end of the output and returns.
+  // Also callable from a ReceiveOutputs handler or another thread.
+  void Stop();
+
+  // ReceiveOutputs subscribers, called in the order they subscribed. A handler may change the
+  // subscriptions while it runs; one unsubscribed meanwhile gets no further chunk.
+  void SubscribeReceiveOutputs(std::shared_ptr<const ReceiveOutputsHandler> handler);
+  void UnsubscribeReceiveOutputs(const std::shared_ptr<const ReceiveOutputsHandler>& handler);
+
+ private:
+  using Subscribers = std::vector<std::shared_ptr<const ReceiveOutputsHandler>>;
+  class ActiveRun;
+
+  void RaiseReceiveOutputs(const std::string& chunk) const;
+  bool IsSubscribed(const std::shared_ptr<const ReceiveOutputsHandler>& handler) const;
+
+  std::string mCommand;
+  std::string mOutputs;
+  std::vector<std::string> mItems;
+  std::optional<int> mExitStatus;
+  // Replaced, never changed in place, so a run can keep the list it is calling.
+  std::shared_ptr<const Subscribers> mSubscribers;
+  std::mutex mRunningMutex;
+  std::vector<std::shared_ptr<ChildProcess>> mRunning;
+};
+
+}  // namespace veq
