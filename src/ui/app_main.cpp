@@ -1,15 +1,40 @@
 #include "ui/app_main.h"
 
-#include <QWidget>
+#include "core/equalizer_state.h"
+#include "platform/program_folder.h"
+#include "ui/app_state.h"
+#include "ui/form1.h"
 
 namespace veq {
+namespace {
+
+constexpr int kStartOuterHeightTwips = 5310;
+
+}  // namespace
 
 void AppMain() {
-  auto* window = new QWidget;
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle("Veltrano Graphic Equalizer");
-  window->resize(1170, 361);
-  window->show();
+  AppContext& app = App();
+  Form1* form = new Form1;
+  app.form1 = form;
+
+  app.state.PresetFilePath = ProgramFolder() + "/AppPresets.ini";
+  app.state.MasterGain = 0;
+  app.state.RangeMode = 0;
+  app.state.LowCutMode = 1;
+
+  form->BuildBandControls();
+  ResetBands(app.state);
+
+  form->Label6().hide();
+  form->Timer3().SetEnabled(false);
+
+  form->Slider2().setValue(5);
+  form->setWindowTitle("Veltrano Graphic Equalizer");
+
+  for (int index : {2, 3, 7, 8}) form->Command1(index).setEnabled(false);
+
+  form->SetOuterHeightTwips(kStartOuterHeightTwips);
+  form->ShowModeless();
 }
 
 }  // namespace veq

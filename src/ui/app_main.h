@@ -2,7 +2,8 @@
 
 namespace veq {
 
-// Start-up: builds and shows the main window. The program is then driven by window events.
+// Start-up: loads and builds the main window, sets the start values of the settings and
+// shows the window. The program is then driven by window events.
 void AppMain();
 
 }  // namespace veq

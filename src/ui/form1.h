@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/equalizer_window.h"
+#include "platform/button.h"
+#include "platform/check_box.h"
+#include "platform/control_array.h"
+#include "platform/label.h"
+#include "platform/option_button.h"
+#include "platform/panel.h"
+#include "platform/slider.h"
+#include "platform/surface.h"
+#include "platform/text_box.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+
+namespace veq {
+
+// The main equalizer window: 32 band sliders, the bandwidth and gain sliders, the range,
+// low-cut and preset options, the command buttons and the status strip. Constructing it
+// loads it (designed layout, then its Load handling); AppMain builds the band columns and
+// shows it. It is also the window the equalizer core reads and writes.
+class Form1 : public Window, public EqualizerWindow {
+  Q_OBJECT
+
+ public:
+  Form1();
+
+  // Band panel.
+  Panel& Picture1(int index) const {
+    return picture1_[index];
+  }  // 0 bands, 1 commands,
+     // 2 options, 3 range options
+  Slider& Slider1(int index) const { return slider1_[index]; }
+  Label& Label1(int index) const { return label1_[index]; }  // band frequency labels
+  Label& Label2(int index) const { return label2_[index]; }  // 0 top, 1 bottom of the scale
+  Line& Line4(int index) const { return line4_[index]; }     // band indicator bars
+  Line& Line1() const { return *line1_; }                    // centre (0 dB) line
+
+  // Command panel.
+  TextBox& Text1() const { return *text1_; }
+  Button& Command1(int index) const { return command1_[index]; }  // 0, 2, 3, 6, 7, 8, 10
+  bool HasCommand1(int index) const { return command1_.Contains(index); }
+  Slider& Slider2() const { return *slider2_; }              // master gain
+  Slider& Slider3() const { return *slider3_; }              // bandwidth
+  Label& Label4(int index) const { return label4_[index]; }  // gain scale and read-out
+  Label& Label8(int index) const { return label8_[index]; }  // bandwidth scale and read-out
+  Line& Line10() const { return *line10_; }                  // gain bar
+  Line& Line9() const { return *line9_; }                    // gain centre tick
+
+  // Options panel.
+  Label& Label3(int index) const { return label3_[index]; }  // headings
+  Label& Label5() const { return *label5_; }
+  OptionButton& Option1(int index) const { return option1_[index]; }  // presets, 0 = none
+  OptionButton& Option2(int index) const { return option2_[index]; }  // range
+  OptionButton& Option3(int index) const { return option3_[index]; }  // low cut
+  Panel& Picture3() const { return *picture3_; }
+  CheckBox& Check1() const { return *check1_; }
+
+  // Status strip and form-level controls.
+  Panel& Picture4() const { return *picture4_; }
+  Label& Label7(int index) const { return label7_[index]; }
+  Label& Label9(int index) const { return label9_[index]; }  // band numbers
+  Label& Label6() const { return *label6_; }                 // hover marker
+  Timer& Timer3() const { return *timer3_; }                 // the flattening glide
+
+  // Tick counter of the flattening glide; a preset option click resets it.
+  std::int16_t GlideTicks = 0;
+
+  // Start-up and geometry.
+  void BuildBandControls();
+  void Form_Load();
+  void Form_Resize();
+
+  // Command buttons.
+  void Command1_Click(int index);
+
+  // Tone controls (Scroll and Change are handled alike).
+  void Slider1_Change(int index);
+  void Slider2_Change();
+  void Slider3_Change();
+  void Label4_MouseUp(int index);
+  void Option2_Click(int index);
+  void Option3_Click(int index);
+
+  // Feedback.
+  void HighlightBandLabel(int index);
+  void ResetGainLabelColors();
+  void ShowIndicatorBars();
+  void ShowIndicatorStatus();
+  void Check1_Click();
+  void Timer3_Timer();
+
+  // Hover help.
+  void Form_MouseMove();
+  void Slider1_MouseMove(int index);
+  void Label4_MouseMove(int index);
+  void Option3_MouseMove(int index);
+  void Picture1_MouseMove(int index);
+  void Picture4_MouseMove();
+  void Slider2_MouseMove();
+  void Text1_MouseMove();
+
+  // EqualizerWindow: what the core reads and writes.
+  int BandSliderCount() const override;
+  int BandSliderValue(int index) const override;
+  int BandSliderMin(int index) const override;
+  void SetBandSliderValue(int index, int value) override;
+  void SetBandSliderMax(int index, int value) override;
+  void SetBandSliderMin(int index, int value) override;
+  void SetBandSliderTickSpacing(int index, int spacing) override;
+  int GainSliderValue() const override;
+  void SetGainSliderValue(int value) override;
+  int BandWidthSliderValue() const override;
+  void SetBandLabelText(int index, const std::string& text) override;
+  std::string CaptionText(Caption which) const override;
+  void SetCaptionText(Caption which, const std::string& text) override;
+  void SetEqWindowText(const std::string& text) override;
+  void ShowBandFeedback(int index) override;
+  void ShowGainFeedback() override;
+
+ private:
+  // The designed layout, container by container.
+  void BuildBandPanel();
+  void BuildCommandPanel();
+  void BuildOptionsPanel();
+  void BuildStatusStrip();
+  void BuildFormControls();
+  void WireHandlers();
+
+  Label* CaptionLabel(Caption which) const;
+
+  ControlArray<Panel> picture1_;
+  ControlArray<Slider> slider1_;
+  ControlArray<Label> label1_;
+  ControlArray<Label> label2_;
+  ControlArray<Line> line4_;
+  Line* line1_ = nullptr;
+
+  TextBox* text1_ = nullptr;
+  ControlArray<Button> command1_;
+  Slider* slider2_ = nullptr;
+  Slider* slider3_ = nullptr;
+  ControlArray<Label> label4_;
+  ControlArray<Label> label8_;
+  Line* line10_ = nullptr;
+  Line* line9_ = nullptr;
+
+  ControlArray<Label> label3_;
+  Label* label5_ = nullptr;
+  ControlArray<OptionButton> option1_;
+  ControlArray<OptionButton> option2_;
+  ControlArray<OptionButton> option3_;
+  Panel* picture3_ = nullptr;
+  CheckBox* check1_ = nullptr;
+
+  Panel* picture4_ = nullptr;
+  ControlArray<Label> label7_;
+  ControlArray<Label> label9_;
+  Label* label6_ = nullptr;
+  Timer* timer3_ = nullptr;
+};
+
+}  // namespace veq

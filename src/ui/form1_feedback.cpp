@@ -1,0 +1,121 @@
+// What the main window shows while the user works: the band read-out and indicator bars,
+// the gain bar, the indicator switch, hover help and the flattening glide.
+#include <QLineF>
+
+#include "core/band_feedback.h"
+#include "core/colors.h"
+#include "core/eq_string_builder.h"
+#include "core/glide.h"
+#include "platform/appearance.h"
+#include "platform/colors.h"
+#include "ui/app_state.h"
+#include "ui/client_geometry.h"
+#include "ui/form1.h"
+
+namespace veq {
+namespace {
+
+const char* const kLowCutOnSelected =
+    " (Selected) Cuts Potentially Damaging Frequencies 25Hz 20Hz 19Hz ";
+const char* const kLowCutOffSelected = " (Selected) Allows Frequencies 25Hz 20Hz 19Hz ";
+const char* const kLowCutNotSelected =
+    " (Not Selected) Cuts Potentially Damaging Frequencies 25Hz 20Hz 19Hz ";
+
+}  // namespace
+
+void Form1::ShowBandFeedback(int index) {
+  if (!slider1_.Contains(index)) return;
+  const Slider& slider = Slider1(index);
+  const QRect place = ClientGeometry(slider);
+  const BandFeedback feedback =
+      ComputeBandFeedback(slider.value(), slider.minimum(), place.top(), place.height(),
+                          App().state.RangeMode, Label1(index).Caption().toStdString());
+  Label7(4).SetCaption(QString::fromStdString(feedback.frequencyCaption));
+  Label7(7).SetCaption(QString::fromStdString(feedback.valueCaption));
+  if (!feedback.drawBar) return;
+  Line& bar = Line4(index);
+  const QLineF points = ClientPoints(bar);
+  SetClientPoints(bar, QLineF(points.x1(), feedback.barY1, points.x2(), feedback.barY2));
+  if (feedback.barColor) bar.SetColor(FromPacked(*feedback.barColor));
+}
+
+void Form1::ShowGainFeedback() {
+  const QRect place = ClientGeometry(Slider2());
+  const GainFeedback feedback = ComputeGainFeedback(Slider2().value(), place.left(), place.width());
+  if (feedback.color) Line10().SetColor(FromPacked(*feedback.color));
+  const QLineF points = ClientPoints(Line10());
+  SetClientPoints(Line10(), QLineF(feedback.x1, points.y1(), feedback.x2, points.y2()));
+  ApplyClipboardCaptionRule(*this);
+}
+
+void Form1::HighlightBandLabel(int index) {
+  for (const auto& [i, label] : label1_) SetForeColor(*label, FromPacked(kBlack));
+  if (label1_.Contains(index)) SetForeColor(Label1(index), FromPacked(kRed));
+}
+
+void Form1::ResetGainLabelColors() {
+  for (const auto& [i, label] : label4_) SetForeColor(*label, FromPacked(kBlack));
+}
+
+void Form1::ShowIndicatorBars() {
+  const bool visible = Check1().Value() != 0;
+  for (const auto& [i, bar] : line4_) bar->SetVisible(visible);
+}
+
+void Form1::ShowIndicatorStatus() {
+  Label7(3).SetCaption(Check1().Value() == 1 ? "Indicators: On" : "Indicators: Off");
+}
+
+void Form1::Check1_Click() {
+  ShowIndicatorBars();
+  ShowIndicatorStatus();
+}
+
+void Form1::Timer3_Timer() {
+  if (!GlideTick(*this, GlideTicks)) Timer3().SetEnabled(false);
+}
+
+void Form1::Form_MouseMove() {
+  if (Label6().isHidden()) return;
+  Label6().hide();
+  for (const auto& [i, label] : label1_) SetForeColor(*label, FromPacked(kBlack));
+}
+
+void Form1::Slider1_MouseMove(int index) {
+  Label& marker = Label6();
+  if (marker.isHidden()) marker.show();
+  // The marker keeps its designed top, just above the band panel.
+  const int left = ClientGeometry(Slider1(index)).left() + ClientGeometry(Picture1(0)).left() +
+                   marker.width() / 2;
+  Move(marker, left, ClientGeometry(marker).top());
+  HighlightBandLabel(index);
+  ResetGainLabelColors();
+}
+
+void Form1::Label4_MouseMove(int index) {
+  ResetGainLabelColors();
+  SetForeColor(Label4(index), FromPacked(kBlue));
+}
+
+void Form1::Option3_MouseMove(int /*index*/) {
+  Option3(0).setToolTip(Option3(0).isChecked() ? kLowCutOnSelected : kLowCutNotSelected);
+  Option3(1).setToolTip(Option3(1).isChecked() ? kLowCutOffSelected : kLowCutNotSelected);
+}
+
+void Form1::Picture1_MouseMove(int /*index*/) {
+  ResetGainLabelColors();
+}
+
+void Form1::Picture4_MouseMove() {
+  ResetGainLabelColors();
+}
+
+void Form1::Slider2_MouseMove() {
+  ResetGainLabelColors();
+}
+
+void Form1::Text1_MouseMove() {
+  ResetGainLabelColors();
+}
+
+}  // namespace veq

@@ -1,0 +1,109 @@
+#include <QTest>
+
+#include "core/band_table.h"
+#include "form1_fixture.h"
+
+namespace veq::test {
+namespace {
+
+std::string EqWindowText() {
+  return App().form3 ? App().form3->Text1->toPlainText().toStdString() : std::string();
+}
+
+TEST_F(Form1Test, BandSliderKeyRebuildsTheEqStringAndItsWindow) {
+  form->Slider1(5).setFocus();
+  QTest::keyClick(&form->Slider1(5), Qt::Key_Down);  // one step down: a cut of 1 dB
+  EXPECT_EQ(form->Slider1(5).value(), 1);
+  EXPECT_EQ(App().state.BandGain[5], "-1");
+  EXPECT_EQ(App().state.BandGain[4], "0");
+  const std::string& chain = App().state.EqString;
+  EXPECT_NE(chain.find("equalizer=f=40:width_type=o:width=1:g=-1,"), std::string::npos);
+  EXPECT_EQ(chain.rfind("equalizer=f=19:width_type=o:width=1:g=0,", 0), 0u);
+  EXPECT_EQ(EqWindowText(), chain);
+  EXPECT_TRUE(App().form3->isHidden());
+  EXPECT_EQ(form->Label7(4).Caption(), "Selected Frequency: 40hz");
+  EXPECT_EQ(form->Label7(7).Caption(), "Selected Frequency Value: -1db");
+}
+
+TEST_F(Form1Test, RangeOptionsResetTheBandsUnderNewLimits) {
+  form->Slider1(3).setValue(-12);
+  QTest::mouseClick(&form->Option2(1), Qt::LeftButton);
+  ASSERT_TRUE(form->Option2(1).isChecked());
+  EXPECT_EQ(App().state.RangeMode, 1);
+  for (int i = 0; i < kBandCount; ++i) {
+    EXPECT_EQ(form->Slider1(i).minimum(), -6);
+    EXPECT_EQ(form->Slider1(i).maximum(), 6);
+    EXPECT_EQ(form->Slider1(i).tickInterval(), 1);
+    EXPECT_EQ(form->Slider1(i).value(), 0);
+  }
+  EXPECT_EQ(App().state.BandGain[3], "-0");  // the band that moved was rebuilt
+  EXPECT_EQ(App().state.BandGain[4], "0");   // the others did not change
+  EXPECT_EQ(form->Label2(0).Caption(), "+6db");
+  EXPECT_EQ(form->Label2(1).Caption(), "-6db");
+  EXPECT_EQ(form->Label7(1).Caption(), "EQ Range: +/- 6 db");
+
+  QTest::mouseClick(&form->Option2(0), Qt::LeftButton);
+  EXPECT_EQ(App().state.RangeMode, 0);
+  EXPECT_EQ(form->Slider1(31).minimum(), -12);
+  EXPECT_EQ(form->Slider1(31).tickInterval(), 2);
+  EXPECT_EQ(form->Label2(0).Caption(), "+12db");
+  EXPECT_EQ(form->Label7(1).Caption(), "EQ Range: +/- 12 db");
+}
+
+TEST_F(Form1Test, LowCutOptionTakesEffectAtTheNextRebuild) {
+  form->Slider1(10).setValue(2);
+  const std::string before = App().state.EqString;
+  QTest::mouseClick(&form->Option3(0), Qt::LeftButton);
+  EXPECT_EQ(App().state.LowCutMode, 0);
+  EXPECT_EQ(form->Label7(2).Caption(), "Low Cut Filter: On");
+  EXPECT_EQ(App().state.EqString, before);
+  form->Slider1(10).setValue(3);
+  EXPECT_EQ(App().state.EqString.rfind("equalizer=f=1:width_type=o:width=25:g=-5,", 0), 0u);
+  QTest::mouseClick(&form->Option3(1), Qt::LeftButton);
+  EXPECT_EQ(App().state.LowCutMode, 1);
+  EXPECT_EQ(form->Label7(2).Caption(), "Low Cut Filter: Off");
+}
+
+TEST_F(Form1Test, BandwidthSliderUpdatesEveryBand) {
+  form->Command1(8).setText("Data On Clipboard");
+  form->Slider3().setValue(25);
+  EXPECT_EQ(App().state.BandWidth, 25);
+  EXPECT_EQ(form->Label8(3).Caption(), "Current Bandwidth Settings: 025 Hz");
+  EXPECT_EQ(form->Label7(6).Caption(), "Current Bandwidth: 025 Hz");
+  EXPECT_EQ(form->Command1(8).text(), "EQ String > Clipboard");
+  for (int i = 0; i < kBandCount; ++i) EXPECT_EQ(App().state.BandGain[i], "-0") << i;
+  const std::string& chain = App().state.EqString;
+  std::size_t pieces = 0;
+  for (std::size_t at = chain.find(":width=25:g=-0"); at != std::string::npos;
+       at = chain.find(":width=25:g=-0", at + 1))
+    ++pieces;
+  EXPECT_EQ(pieces, static_cast<std::size_t>(kBandCount));
+  EXPECT_EQ(EqWindowText(), chain);
+}
+
+TEST_F(Form1Test, GainLabelsStepAndResetTheGain) {
+  struct Case {
+    int label;
+    int before;
+    int after;
+    const char* readout;
+  };
+  const Case cases[] = {{2, 5, 6, "Gain:120%"},      {1, 5, 4, "Gain:80%"},
+                        {0, 5, 0, "Gain:0%"},        {2, 10, 10, "Gain:200%"},
+                        {1, -10, -10, "Gain:-200%"}, {3, 7, 7, "Gain:140%"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    form->Slider2().setValue(c.before);
+    QTest::mouseClick(&form->Label4(c.label), Qt::LeftButton);
+    EXPECT_EQ(form->Slider2().value(), c.after);
+    EXPECT_DOUBLE_EQ(App().state.MasterGain, c.after / 5.0);
+    EXPECT_EQ(form->Label4(3).Caption(), c.readout);
+  }
+  form->Command1(8).setText("Data On Clipboard");
+  form->Slider2().setValue(-3);
+  EXPECT_EQ(form->Label7(5).Caption(), "Gain Settings -60% Of Source");
+  EXPECT_EQ(form->Command1(8).text(), "EQ String > Clipboard");
+}
+
+}  // namespace
+}  // namespace veq::test
