@@ -39,6 +39,9 @@ void Form1::WireHandlers() {
   connect(this, &Surface::MouseMove, this, &Form1::Form_MouseMove);
 
   command1_.On(&Button::Click, [this](int i) { Command1_Click(i); });
+  option1_.On(&OptionButton::Click, [this](int i) { Option1_Click(i); });
+  // Every way of closing the main window ends the program; a close is never cancelled.
+  connect(this, &Window::Unloading, this, &Form1::CleanUnload);
 
   slider1_.On(&Slider::Scroll, [this](int i) { Slider1_Change(i); });
   slider1_.On(&Slider::Change, [this](int i) { Slider1_Change(i); });
@@ -77,8 +80,6 @@ void Form1::Form_Resize() {
   App().MainWindowMinimized = false;
   SetOuterSizeTwips(kOuterWidthTwips, kOuterHeightTwips);
 }
-
-void Form1::Command1_Click(int /*index*/) {}
 
 void Form1::Slider1_Change(int index) {
   veq::Slider1_Change(App().state, *this, index);

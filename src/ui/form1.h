@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/equalizer_window.h"
+#include "jobs/runner_slot.h"
 #include "platform/button.h"
 #include "platform/check_box.h"
 #include "platform/control_array.h"
@@ -15,6 +16,7 @@
 #include "platform/text_box.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "presets/preset_window.h"
 
 namespace veq {
 
@@ -22,7 +24,7 @@ namespace veq {
 // low-cut and preset options, the command buttons and the status strip. Constructing it
 // loads it (designed layout, then its Load handling); AppMain builds the band columns and
 // shows it. It is also the window the equalizer core reads and writes.
-class Form1 : public Window, public EqualizerWindow {
+class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   Q_OBJECT
 
  public:
@@ -76,6 +78,20 @@ class Form1 : public Window, public EqualizerWindow {
 
   // Command buttons.
   void Command1_Click(int index);
+  void CopyEqString();
+  void ExitProgram();
+  // Ends the program: closes every window and stops the tools it started.
+  void CleanUnload();
+
+  // Preset options: 0 "No Preset", 1 to 6.
+  void Option1_Click(int index);
+
+  // Jobs: the source file, its duration probe and the preview.
+  void OpenSourceFile();
+  void GetSourceDuration();
+  void AudioPreview();
+  void PreviewSound();
+  void objDOS_ReceiveOutputs(const std::string& CommandOutputs);
 
   // Tone controls (Scroll and Change are handled alike).
   void Slider1_Change(int index);
@@ -121,6 +137,15 @@ class Form1 : public Window, public EqualizerWindow {
   void ShowBandFeedback(int index) override;
   void ShowGainFeedback() override;
 
+  // PresetWindow: what loading a preset drives (the sliders are shared with the above).
+  void SelectRangeOption(int index) override;
+  void SelectLowCutOption(int index) override;
+  void SetBandWidthSliderValue(int value) override;
+  void RunGainSliderScroll() override;
+  void SetPresetCaption(const std::string& text) override;
+  void SetValueReadout(const std::string& text) override;
+  void EnableGlideTimer() override;
+
  private:
   // The designed layout, container by container.
   void BuildBandPanel();
@@ -161,6 +186,13 @@ class Form1 : public Window, public EqualizerWindow {
   ControlArray<Label> label9_;
   Label* label6_ = nullptr;
   Timer* timer3_ = nullptr;
+
+  // The runner of the probe and the preview; holding one subscribes this window.
+  RunnerSlot objDOS{[this](const std::string& chunk) { objDOS_ReceiveOutputs(chunk); }};
+  bool probing_ = false;       // the runner in objDOS is the duration probe
+  bool durationRead_ = false;  // the probe's duration line has been read
+  std::string probeText_;      // the probe's output so far
+  bool ending_ = false;        // CleanUnload has begun
 };
 
 }  // namespace veq

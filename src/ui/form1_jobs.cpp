@@ -1,0 +1,99 @@
+// The main window's jobs: choosing the source, probing its duration and the preview.
+#include <QColor>
+
+#include "core/eq_string_builder.h"
+#include "jobs/output_readers.h"
+#include "jobs/short_path.h"
+#include "jobs/tool_lines.h"
+#include "platform/appearance.h"
+#include "platform/colors.h"
+#include "platform/event_loop.h"
+#include "platform/file_dialog.h"
+#include "platform/program_folder.h"
+#include "ui/app_state.h"
+#include "ui/form1.h"
+
+namespace veq {
+
+void Form1::OpenSourceFile() {
+  SetBackColor(Text1(), FromPacked(kPackedButtonFace));
+
+  FileDialogRequest request;
+  request.title = "Open Source File";
+  request.fileName = "";
+  request.filter =
+      "WMA Files (*.wma)|*.wma|MP3 Files (*.mp3)|*.mp3|WAV Files (*.wav)|*.wav|All Files (*.*)|*.*";
+  request.filterIndex = 4;
+  request.initialFolder = ProgramFolder() + "/";
+  const std::optional<std::string> chosen = ShowOpenDialog(request, this);
+  if (!chosen || chosen->empty()) return;
+
+  AppContext& app = App();
+  app.SourceShortPath.clear();
+  app.SourceShortPath = GetShortPath(*chosen);
+
+  Text1().setText("");
+  Text1().setText(QString::fromStdString(app.SourceShortPath));
+  SetBackColor(Text1(), QColor(192, 192, 192));
+
+  for (int index : {2, 3, 6, 7, 8}) Command1(index).setEnabled(true);
+  GetSourceDuration();
+}
+
+void Form1::GetSourceDuration() {
+  objDOS.Store(std::make_shared<DOSOutputs>());
+  std::shared_ptr<DOSOutputs> runner = objDOS.Get();
+  const ToolLine line = ProbeLine(ProgramFolder(), App().SourceShortPath);
+  probeText_.clear();
+  durationRead_ = false;
+  probing_ = true;
+  runner->CommandLine(line.text, line.items);
+  runner->ExecuteCommand("");
+  probing_ = false;
+  runner.reset();
+}
+
+void Form1::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
+  Yield();
+  // The duration line may be split between two chunks, so the probe's text is read as
+  // it grows; the line counts once eight characters follow "Duration: " or the output
+  // has ended. During a preview a chunk is read on its own.
+  std::string_view text = CommandOutputs;
+  if (probing_) {
+    if (durationRead_) return;
+    probeText_ += CommandOutputs;
+    const size_t at = probeText_.find("Duration:");
+    if (at == std::string::npos) return;
+    const bool complete = probeText_.size() >= at + 18 || CommandOutputs.empty();
+    if (!complete) return;
+    text = std::string_view(probeText_).substr(at);
+    durationRead_ = true;
+  }
+  if (const std::optional<std::string> duration = ReadDuration(text)) {
+    App().SourceDuration = *duration;
+  }
+}
+
+void Form1::AudioPreview() {
+  objDOS.Store(std::make_shared<DOSOutputs>());
+  probing_ = false;
+  Slider2_Change();
+  Slider3_Change();
+  for (int i = 0; i < BandSliderCount(); ++i) UpdateBand(App().state, *this, i);
+  PreviewSound();
+}
+
+void Form1::PreviewSound() {
+  std::shared_ptr<DOSOutputs> runner = objDOS.Get();
+  if (runner) {
+    const AppContext& app = App();
+    const ToolLine line =
+        PreviewLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString);
+    runner->CommandLine(line.text, line.items);
+    runner->ExecuteCommand("");
+  }
+  runner.reset();
+  objDOS.Store(nullptr);
+}
+
+}  // namespace veq

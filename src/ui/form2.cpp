@@ -1,0 +1,182 @@
+#include "ui/form2.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "jobs/render_job.h"
+#include "jobs/tool_lines.h"
+#include "platform/appearance.h"
+#include "platform/event_loop.h"
+#include "platform/program_folder.h"
+#include "ui/app_state.h"
+
+namespace veq {
+
+namespace {
+
+const QColor kSilver(192, 192, 192);
+
+Label* MakeLabel(QWidget* parent, const QString& caption, int x, int y, int w, int h,
+                 const QColor& back) {
+  auto* label = new Label(caption, parent);
+  label->setGeometry(x, y, w, h);
+  SetBackColor(*label, back);
+  return label;
+}
+
+}  // namespace
+
+Form2::Form2(Window* owner)
+    : Window(owner, WindowKind::kFixedDialog),
+      owner_(owner),
+      objDOS([this](const std::string& chunk) { objDOS_ReceiveOutputs(chunk); }) {
+  setWindowTitle("Saving");
+  SetBackColor(*this, kSilver);
+  SetStartPosition(StartPosition::kCentreOwner);
+
+  label1_[0] = MakeLabel(this, "Saving As", 16, 16, 81, 17, kSilver);
+  label1_[1] = MakeLabel(this, "<%OutPutFile%>", 16, 40, 401, 17, kSilver);
+  AddLine(16, 64, 424, 64, QColor(160, 160, 160));
+  command1_ = new Button("Close", this);
+  command1_->setGeometry(344, 72, 81, 25);
+  label1_[2] = MakeLabel(this, "Progress: 00% Completed", 16, 80, 233, 17, kSilver);
+  pbar_ = new ProgressBar(this, 100);
+  pbar_->setGeometry(16, 104, 409, 17);
+  picture2_ = new Panel(this, true);
+  picture2_->setGeometry(16, 128, 409, 57);
+  SetBackColor(*picture2_, kSilver);
+  BuildMeterPanel();
+  timer1_ = new Timer(this, 1000, false);
+
+  connect(command1_, &Button::Click, this, [this] { Command1_Click(); });
+  connect(timer1_, &Timer::Tick, this, [this] { Timer1_Timer(); });
+  connect(this, &Window::Unloading, this, [this] { OnUnloading(); });
+
+  // Load: size, icon, the bar's upper limit from the probed duration, and the timer.
+  SetOuterSizeTwips(6900, 3420);
+  if (owner_) setWindowIcon(owner_->windowIcon());
+  const std::string& duration = App().SourceDuration;
+  if (!duration.empty()) {
+    const double seconds = std::strtod(duration.c_str(), nullptr);
+    if (seconds > 0) pbar_->SetMax(seconds);
+  }
+  timer1_->SetEnabled(true);
+}
+
+void Form2::BuildMeterPanel() {
+  // A fixed picture of a two-row level meter: nothing changes it while the program runs.
+  for (int y : {8, 32}) {
+    MakeLabel(picture2_, "", 8, y, 233, 17, QColor(0, 192, 0));
+    MakeLabel(picture2_, "", 240, y, 65, 17, QColor(255, 255, 0));
+    Label* clip = MakeLabel(picture2_, "Clip: 1000", 304, y, 89, 17, QColor(255, 0, 0));
+    clip->SetHorizontalAlignment(Qt::AlignHCenter);
+    QFont bold = clip->font();
+    bold.setBold(true);
+    clip->setFont(bold);
+    Shape& meter = picture2_->AddShape(QRect(8, y, 297, 17), 2);
+    meter.SetVerticalHatch(true);
+    picture2_->AddShape(QRect(304, y, 89, 17), 2);
+  }
+}
+
+void Form2::AddOutput(const std::string& outputShortPath) {
+  if (!outputShortPath.empty()) outputs_.push_back(outputShortPath);
+}
+
+void Form2::RefuseOutput(const std::string& chosenPath) {
+  if (!jobStarted_) timer1_->SetEnabled(false);
+  label1_[1]->SetCaption(QString::fromStdString(chosenPath));
+  label1_[2]->SetCaption("Not saved: that file is the source");
+}
+
+void Form2::Timer1_Timer() {
+  // One load starts at most one job.
+  timer1_->SetEnabled(false);
+  if (jobStarted_ || IsUnloaded()) return;
+  objDOS.Store(std::make_shared<DOSOutputs>());
+  DosCommand();
+}
+
+void Form2::DosCommand() {
+  jobStarted_ = true;
+  jobRunning_ = true;
+  jobOutput_ = App().OutputShortPath;
+  const AppContext& app = App();
+  std::shared_ptr<DOSOutputs> runner = objDOS.Get();
+  if (runner) {
+    const ToolLine line = RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain,
+                                     app.state.EqString, jobOutput_);
+    runner->CommandLine(line.text, line.items);
+    runner->ExecuteCommand("");
+  }
+  const std::optional<int> status = runner ? runner->ExitStatus() : std::nullopt;
+  const std::string lastLine = runner ? LastOutputLine(runner->Outputs()) : std::string();
+  runner.reset();
+  jobRunning_ = false;
+
+  const bool succeeded = !stopRequested_ && RenderSucceeded(status, jobOutput_);
+  if (!succeeded && !jobOutput_.empty()) {
+    // A stopped render leaves a cut file; a failed one may leave the placeholder or a
+    // file ffmpeg gave up on. Neither is the user's audio.
+    if (stopRequested_ || HoldsOnlyPlaceholder(jobOutput_) || (status && *status != 0)) {
+      std::remove(jobOutput_.c_str());
+    }
+  }
+  if (!IsUnloaded()) {
+    if (succeeded) {
+      label1_[2]->SetCaption("Progress: 100% Completed");
+      label1_[2]->setToolTip({});
+    } else {
+      label1_[2]->SetCaption("Progress: Render Failed");
+      label1_[2]->setToolTip(QString::fromStdString(
+          jobOutput_.empty() ? std::string("The output file could not be created.") : lastLine));
+    }
+    pbar_->SetValue(0);
+  }
+  objDOS.Store(nullptr);
+}
+
+void Form2::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
+  Yield();
+  if (IsUnloaded()) return;
+  const int oldValue = static_cast<int>(pbar_->Value());
+  const std::optional<ProgressReport> report =
+      ReadProgress(CommandOutputs, oldValue, static_cast<int>(pbar_->Max()));
+  if (!report) return;
+  if (report->seconds) pbar_->SetValue(*report->seconds);  // the bar refuses what is too large
+  label1_[2]->SetCaption(QString::fromStdString(report->label));
+  if (owner_) {
+    owner_->setWindowTitle(App().MainWindowMinimized
+                               ? QString::fromStdString("Crop:  " + report->percent + "%")
+                               : QString("No Caption Set"));
+  }
+}
+
+void Form2::Command1_Click() {
+  Unload();
+}
+
+void Form2::OnUnloading() {
+  timer1_->SetEnabled(false);
+  if (jobRunning_) {
+    stopRequested_ = true;
+    if (auto runner = objDOS.Get()) runner->Stop();
+  }
+  RemoveLeftoverOutputs();
+}
+
+void Form2::RemoveLeftoverOutputs() {
+  for (const std::string& path : outputs_) {
+    if (path != jobOutput_ || !jobRunning_) {
+      if (HoldsOnlyPlaceholder(path)) std::remove(path.c_str());
+    }
+  }
+}
+
+Form2& LoadForm2(Window* owner) {
+  AppContext& app = App();
+  if (!app.form2 || app.form2->IsUnloaded()) app.form2 = new Form2(owner);
+  return *app.form2;
+}
+
+}  // namespace veq

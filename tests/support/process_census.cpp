@@ -1,0 +1,46 @@
+#include "support/process_census.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace veq::test {
+
+std::vector<ChildInfo> ChildProcesses() {
+  std::vector<ChildInfo> children;
+  const int self = getpid();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...: the command may hold blanks and parentheses.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    ChildInfo info;
+    int ppid = 0;
+    rest >> info.state >> ppid;
+    if (ppid != self) continue;
+    info.pid = std::stoi(name);
+    info.command = line.substr(line.find('(') + 1, close - line.find('(') - 1);
+    children.push_back(info);
+  }
+  return children;
+}
+
+int OpenFileDescriptorCount() {
+  int count = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace veq::test

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+
+#include "core/eq_string_builder.h"
+#include "jobs/short_path.h"
+#include "platform/file_dialog.h"
+#include "platform/program_folder.h"
+#include "platform/window.h"
+#include "support/audio_tools.h"
+#include "support/process_census.h"
+#include "support/restricted_folders.h"
+#include "support/temp_dir.h"
+#include "ui/app_state.h"
+#include "ui/form2.h"
+#include "ui/save_as.h"
+
+namespace veq {
+namespace {
+
+// Runs the event loop until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Unloaded windows are deleted once control is back in an event loop; the test's
+    // loop of processEvents calls needs to deliver that deletion itself.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return true;
+}
+
+class RenderWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App() = AppContext{};
+    SetProgramFolder(program_.path().string());
+    main_ = new Window(nullptr, WindowKind::kMain);
+    main_->setWindowTitle("Veltrano Graphic Equalizer");
+  }
+  void TearDown() override {
+    SetFileDialogScript({});
+    if (App().form2) {
+      App().form2->Unload();
+      WaitFor([] { return App().form2.isNull(); }, 20000);
+    }
+    delete main_;
+    SetProgramFolder("");
+    App() = AppContext{};
+  }
+
+  // Flat chain with one band changed, built the way the band sliders build it.
+  static void SetChain(int band, const std::string& gain, int width = 1) {
+    EqualizerState& s = App().state;
+    s.BandWidth = static_cast<std::int16_t>(width);
+    for (auto& g : s.BandGain) g = "-0";
+    if (band >= 0) s.BandGain[band] = gain;
+    s.MasterGain = 1.0;
+    s.EqString = AssembleEqString(s);
+  }
+
+  void UseSource(const std::filesystem::path& file, double seconds) {
+    test::GenerateAudio(file, seconds);
+    App().SourceShortPath = GetShortPath(file.string());
+    App().SourceDuration = std::to_string(static_cast<int>(seconds));
+  }
+
+  void ChooseOutput(const std::filesystem::path& file) {
+    SetFileDialogScript([file, this](DialogKind kind, const FileDialogRequest& r) {
+      lastKind_ = kind;
+      lastRequest_ = r;
+      return std::optional<std::string>(file.string());
+    });
+  }
+
+  std::string ProgressText() const {
+    return App().form2 ? App().form2->Label1(2).Caption().toStdString() : std::string();
+  }
+
+  bool WaitForJobEnd() {
+    return WaitFor([] {
+      return App().form2 && !App().form2->JobRunning() &&
+             (App().form2->Label1(2).Caption().startsWith("Progress: 100") ||
+              App().form2->Label1(2).Caption().contains("Failed"));
+    });
+  }
+
+  test::TempDir program_;
+  test::TempDir work_;
+  Window* main_ = nullptr;
+  DialogKind lastKind_ = DialogKind::kOpen;
+  FileDialogRequest lastRequest_;
+};
+
+TEST_F(RenderWindowTest, RendersTheEqualizedSourceAndMeasuresTheBoost) {
+  const auto source = work_ / "pink.wav";
+  UseSource(source, 4);
+  const std::string sourceBytes = test::ReadFileBytes(source);
+  SetChain(24, "12");  // 4 kHz at +12 dB: its slider at -12
+  const auto out = work_ / "out.wav";
+  ChooseOutput(out);
+
+  StartSaveAs(*main_);
+  EXPECT_EQ(lastKind_, DialogKind::kSave);
+  EXPECT_EQ(lastRequest_.title, "Save As");
+  EXPECT_EQ(lastRequest_.filter,
+            "WAV Files (*.wav)|*.wav|WMA Files (*.wma)|*.wma|All File Types (*.*)|*.*");
+  EXPECT_EQ(lastRequest_.filterIndex, 1);
+  EXPECT_EQ(lastRequest_.initialFolder, program_.path().string() + "/");
+  ASSERT_TRUE(App().form2);
+  EXPECT_EQ(test::ReadFileBytes(out), "<%TEMPOutPutData%>\r\n");
+  EXPECT_EQ(App().form2->Label1(1).Caption().toStdString(), out.string());
+  EXPECT_EQ(App().form2->windowTitle(), "Saving");
+  EXPECT_EQ(App().form2->PBar().Max(), 4);
+
+  ASSERT_TRUE(WaitForJobEnd());
+  EXPECT_EQ(ProgressText(), "Progress: 100% Completed");
+  EXPECT_EQ(App().form2->PBar().Value(), 0);
+  EXPECT_EQ(main_->windowTitle(), "No Caption Set");
+
+  auto duration = test::ProbeDurationSeconds(out);
+  ASSERT_TRUE(duration);
+  EXPECT_NEAR(*duration, 4.0, 0.05);
+  const std::string band4k = "bandpass=f=4000:width_type=o:width=0.3";
+  const std::string band100 = "bandpass=f=100:width_type=o:width=0.3";
+  const double rise4k = *test::RmsLevelDb(out, band4k) - *test::RmsLevelDb(source, band4k);
+  const double rise100 = *test::RmsLevelDb(out, band100) - *test::RmsLevelDb(source, band100);
+  EXPECT_GT(rise4k, 6.0);
+  EXPECT_LT(std::abs(rise100), 1.0);
+  EXPECT_EQ(test::ReadFileBytes(source), sourceBytes);
+}
+
+TEST_F(RenderWindowTest, FolderWithBlanksQuotesAndALeadingDash) {
+  const auto folder = work_ / "-my \"odd\" 'folder' $(x)";
+  std::filesystem::create_directory(folder);
+  UseSource(folder / "-in put.wav", 1);
+  SetChain(10, "3");
+  ChooseOutput(folder / "-out put.wav");
+  StartSaveAs(*main_);
+  ASSERT_TRUE(WaitForJobEnd());
+  EXPECT_EQ(ProgressText(), "Progress: 100% Completed");
+  EXPECT_TRUE(test::ProbeDurationSeconds(folder / "-out put.wav"));
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 2);
+  EXPECT_FALSE(std::filesystem::exists(program_ / "x"));
+}
+
+TEST_F(RenderWindowTest, FailuresAreShownAndLeaveNoOutput) {
+  UseSource(work_ / "in.wav", 1);
+  SetChain(-1, "");
+
+  // No extension: ffmpeg cannot choose a format.
+  ChooseOutput(work_ / "noextension");
+  StartSaveAs(*main_);
+  ASSERT_TRUE(WaitForJobEnd());
+  EXPECT_EQ(ProgressText(), "Progress: Render Failed");
+  EXPECT_FALSE(std::filesystem::exists(work_ / "noextension"));
+  App().form2->Unload();
+  ASSERT_TRUE(WaitFor([] { return App().form2.isNull(); }));
+
+  // A folder that refuses writes.
+  test::UnwritableFolder locked(work_ / "locked");
+  ChooseOutput(locked.path() / "out.wav");
+  StartSaveAs(*main_);
+  ASSERT_TRUE(WaitForJobEnd());
+  EXPECT_EQ(ProgressText(), "Progress: Render Failed");
+  EXPECT_FALSE(std::filesystem::exists(locked.path() / "out.wav"));
+}
+
+TEST_F(RenderWindowTest, TheSourceIsNeverTheOutput) {
+  const auto source = work_ / "in.wav";
+  UseSource(source, 1);
+  const std::string bytes = test::ReadFileBytes(source);
+  std::filesystem::create_symlink(source, work_ / "alias.wav");
+  SetChain(5, "4");
+  for (const auto& chosen : {source, work_ / "alias.wav", work_ / "." / "in.wav"}) {
+    ChooseOutput(chosen);
+    StartSaveAs(*main_);
+    ASSERT_TRUE(App().form2);
+    EXPECT_EQ(ProgressText(), "Not saved: that file is the source");
+    QApplication::processEvents();
+    EXPECT_FALSE(App().form2->Timer1().IsEnabled()) << "no render starts";
+    EXPECT_EQ(test::ReadFileBytes(source), bytes);
+  }
+}
+
+TEST_F(RenderWindowTest, ProgressHandlerFollowsTheTimeReports) {
+  UseSource(work_ / "in.wav", 1);
+  App().SourceDuration = "225";
+  Form2& form2 = LoadForm2(main_);
+  form2.Timer1().SetEnabled(false);
+  EXPECT_EQ(form2.PBar().Max(), 225);
+
+  form2.objDOS_ReceiveOutputs("size=  1kB time=00:00:45.00 bitrate=");
+  EXPECT_EQ(form2.PBar().Value(), 45);
+  EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 00.00% Completed");
+  EXPECT_EQ(main_->windowTitle(), "No Caption Set");
+
+  form2.objDOS_ReceiveOutputs("size=  2kB time=00:01:23.45 bitrate=");
+  EXPECT_EQ(form2.PBar().Value(), 83);
+  EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 20.00% Completed");
+
+  App().MainWindowMinimized = true;
+  form2.objDOS_ReceiveOutputs("  timestamp");
+  EXPECT_EQ(form2.PBar().Value(), 83) << "no time after the word";
+  EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 36.89% Completed");
+  EXPECT_EQ(main_->windowTitle(), "Crop:  36.89%");
+
+  form2.objDOS_ReceiveOutputs("time=00:04:00.00");
+  EXPECT_EQ(form2.PBar().Value(), 83) << "beyond the upper limit the bar refuses";
+  form2.objDOS_ReceiveOutputs("frame=1 fps=0");
+  EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 36.89% Completed") << "no report, no change";
+}
+
+TEST_F(RenderWindowTest, ClosingMidRenderStopsTheToolAndRemovesTheOutput) {
+  UseSource(work_ / "long.wav", 240);
+  SetChain(3, "6", 3);
+  const auto out = work_ / "out.wav";
+  ChooseOutput(out);
+  StartSaveAs(*main_);
+  QPointer<Form2> form2 = App().form2;
+  ASSERT_TRUE(form2);
+  // The job runs inside the window's timer event and lets events through while it reads
+  // the tool's output; a watcher timer presses "Close" from there once progress shows.
+  bool closedMidJob = false;
+  QTimer watcher;
+  watcher.setInterval(5);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (form2 && form2->JobRunning() && form2->PBar().Value() > 0 && !closedMidJob) {
+      closedMidJob = true;
+      form2->Command1().click();
+    }
+  });
+  watcher.start();
+  ASSERT_TRUE(WaitFor([&] { return form2.isNull(); }, 60000));
+  watcher.stop();
+  EXPECT_TRUE(closedMidJob);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_TRUE(WaitFor([] { return test::ChildProcesses().empty(); }, 5000))
+      << "the stopped ffmpeg is reaped";
+
+  // The next Save As loads the window afresh and renders again.
+  ChooseOutput(work_ / "again.wav");
+  SetChain(3, "6", 1);
+  App().SourceDuration = "240";
+  StartSaveAs(*main_);
+  ASSERT_TRUE(App().form2);
+  EXPECT_NE(App().form2.data(), form2.data());
+  EXPECT_TRUE(App().form2->Timer1().IsEnabled());
+}
+
+TEST_F(RenderWindowTest, ClosingWithinTheFirstSecondStartsNoJob) {
+  UseSource(work_ / "in.wav", 1);
+  SetChain(-1, "");
+  const auto out = work_ / "out.wav";
+  ChooseOutput(out);
+  StartSaveAs(*main_);
+  ASSERT_TRUE(App().form2);
+  App().form2->Command1().click();
+  ASSERT_TRUE(WaitFor([] { return App().form2.isNull(); }));
+  QTimer::singleShot(1500, [] {});
+  WaitFor([] { return false; }, 1500);
+  EXPECT_FALSE(std::filesystem::exists(out)) << "the placeholder does not stay behind";
+}
+
+}  // namespace
+}  // namespace veq
