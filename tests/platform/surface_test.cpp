@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <vector>
+
+#include "platform/appearance.h"
+#include "platform/control_array.h"
+#include "platform/label.h"
+#include "platform/panel.h"
+#include "platform/window.h"
+
+namespace veq {
+namespace {
+
+QImage Snapshot(QWidget& widget) {
+  return widget.grab().toImage();
+}
+
+void SendMouseMove(QWidget* widget, QPoint pos) {
+  QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+}
+
+class SurfaceTest : public ::testing::Test {
+ protected:
+  SurfaceTest() : panel(new Panel(&window)) {
+    window.resize(300, 200);
+    SetBackColor(window, QColor(128, 128, 128));
+    panel->setGeometry(10, 10, 200, 150);
+    SetBackColor(*panel, QColor(192, 192, 192));
+    window.ShowModeless();
+  }
+  Window window;
+  Panel* panel;
+};
+
+TEST_F(SurfaceTest, BorderLeavesTheInnerArea) {
+  EXPECT_EQ(panel->InnerWidth(), 196);
+  EXPECT_EQ(panel->InnerHeight(), 146);
+  panel->SetSunkenBorder(false);
+  EXPECT_EQ(panel->InnerWidth(), 200);
+  EXPECT_EQ(window.InnerWidth(), 300);
+}
+
+TEST_F(SurfaceTest, LinesAreDrawnAndRedrawnWhenChanged) {
+  const QColor green(128, 255, 128);
+  Line& bar = panel->AddLine(50, 20, 50, 100, green, 3);
+  EXPECT_EQ(Snapshot(*panel).pixelColor(50, 60), green);
+  EXPECT_EQ(Snapshot(*panel).pixelColor(60, 60), QColor(192, 192, 192));
+
+  bar.SetX1(60);
+  bar.SetX2(60);
+  QImage moved = Snapshot(*panel);
+  EXPECT_EQ(moved.pixelColor(60, 60), green);
+  EXPECT_EQ(moved.pixelColor(50, 60), QColor(192, 192, 192));
+
+  bar.SetY1(60);
+  bar.SetY2(60);  // a bar of no length
+  EXPECT_EQ(Snapshot(*panel).pixelColor(60, 60), QColor(192, 192, 192));
+
+  bar.SetPoints(60, 20, 60, 100);
+  bar.SetVisible(false);
+  EXPECT_EQ(Snapshot(*panel).pixelColor(60, 60), QColor(192, 192, 192));
+}
+
+TEST_F(SurfaceTest, WindowDrawsItsOwnLines) {
+  window.AddLine(16, 180, 280, 180, QColor(160, 160, 160));
+  EXPECT_EQ(Snapshot(window).pixelColor(250, 180), QColor(160, 160, 160));
+}
+
+TEST_F(SurfaceTest, ShapesAreDrawnOverChildLabels) {
+  auto* green = new Label("", panel);
+  green->setGeometry(8, 8, 120, 17);
+  SetBackColor(*green, QColor(0, 192, 0));
+  green->show();
+  Shape& frame = panel->AddShape(QRect(8, 8, 150, 17), 2);
+  frame.SetVerticalHatch(true);
+  auto* later = new Label("", panel);  // added after the shape: still under it
+  later->setGeometry(130, 8, 28, 17);
+  SetBackColor(*later, QColor(255, 255, 0));
+  later->show();
+
+  const QImage image = Snapshot(*panel);
+  EXPECT_EQ(image.pixelColor(8, 12), QColor(Qt::black)) << "frame";
+  int hatch = 0, label = 0;
+  for (int x = 10; x < 128; ++x) {
+    const QColor c = image.pixelColor(x, 15);
+    hatch += c == QColor(Qt::black);
+    label += c == QColor(0, 192, 0);
+  }
+  EXPECT_GT(hatch, 5);
+  EXPECT_GT(label, 50);
+  int yellowHatch = 0;
+  for (int x = 132; x < 156; ++x) yellowHatch += image.pixelColor(x, 15) == QColor(Qt::black);
+  EXPECT_GT(yellowHatch, 1);
+
+  frame.SetVisible(false);
+  EXPECT_EQ(Snapshot(*panel).pixelColor(8, 12), QColor(0, 192, 0));
+}
+
+TEST_F(SurfaceTest, MouseMoveIsRaisedForTheOwnBackgroundOnly) {
+  auto* label = new Label("x", panel);
+  label->setGeometry(20, 20, 40, 17);
+  label->show();
+  int windowMoves = 0, panelMoves = 0, labelMoves = 0;
+  QObject::connect(&window, &Window::MouseMove, [&] { ++windowMoves; });
+  QObject::connect(panel, &Panel::MouseMove, [&] { ++panelMoves; });
+  QObject::connect(label, &Label::MouseMove, [&] { ++labelMoves; });
+
+  SendMouseMove(label, QPoint(3, 3));
+  EXPECT_EQ(labelMoves, 1);
+  EXPECT_EQ(panelMoves, 0);
+  SendMouseMove(panel, QPoint(150, 100));
+  EXPECT_EQ(panelMoves, 1);
+  EXPECT_EQ(windowMoves, 0);
+  SendMouseMove(&window, QPoint(250, 190));
+  EXPECT_EQ(windowMoves, 1);
+}
+
+TEST_F(SurfaceTest, PanelArrayReportsTheIndexOfTheMovedOverPanel) {
+  ControlArray<Panel> panels;
+  panels.Add(0, panel);
+  panels.Add(3, new Panel(panel, false)).setGeometry(100, 80, 50, 30);
+  std::vector<int> moved;
+  panels.On(&Panel::MouseMove, [&](int index) { moved.push_back(index); });
+  SendMouseMove(&panels[3], QPoint(10, 10));
+  SendMouseMove(panel, QPoint(10, 10));
+  EXPECT_EQ(moved, (std::vector<int>{3, 0}));
+}
+
+}  // namespace
+}  // namespace veq

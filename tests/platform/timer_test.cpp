@@ -1,0 +1,78 @@
+#include "platform/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "platform/event_loop.h"
+
+namespace veq {
+namespace {
+
+// Runs the event loop the way the main loop would, for a while.
+void RunEventsFor(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) Yield();
+}
+
+TEST(TimerTest, HandlerThatYieldsIsNotReentered) {
+  QObject owner;
+  Timer timer(&owner, 2, false);
+  int ticks = 0, depth = 0, deepest = 0;
+  QObject::connect(&timer, &Timer::Tick, [&] {
+    ++ticks;
+    ++depth;
+    deepest = std::max(deepest, depth);
+    if (ticks == 1) {
+      // Re-arming gives the underlying QTimer a new id, which Qt's own recursion check
+      // does not cover; then a job yields for many intervals.
+      timer.SetInterval(2);
+      RunEventsFor(60);
+    }
+    --depth;
+  });
+  timer.SetEnabled(true);
+  RunEventsFor(100);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_GT(ticks, 1) << "the timer goes on once its handler has returned";
+}
+
+TEST(TimerTest, DisabledOrZeroIntervalRaisesNothing) {
+  QObject owner;
+  Timer timer(&owner, 5, true);
+  int ticks = 0;
+  QObject::connect(&timer, &Timer::Tick, [&] { ++ticks; });
+  RunEventsFor(30);
+  EXPECT_GT(ticks, 0);
+
+  timer.SetEnabled(false);
+  EXPECT_FALSE(timer.IsEnabled());
+  const int stopped = ticks;
+  RunEventsFor(30);
+  EXPECT_EQ(ticks, stopped);
+
+  timer.SetInterval(0);
+  timer.SetEnabled(true);
+  RunEventsFor(30);
+  EXPECT_EQ(ticks, stopped);
+  EXPECT_TRUE(timer.IsEnabled());
+  timer.SetInterval(5);
+  RunEventsFor(30);
+  EXPECT_GT(ticks, stopped);
+}
+
+TEST(TimerTest, HandlerCanSwitchItsTimerOff) {
+  QObject owner;
+  Timer timer(&owner, 2, true);
+  int ticks = 0;
+  QObject::connect(&timer, &Timer::Tick, [&] {
+    ++ticks;
+    timer.SetEnabled(false);  // a one-shot timer
+  });
+  RunEventsFor(40);
+  EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace
+}  // namespace veq
