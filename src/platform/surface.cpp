@@ -94,18 +94,8 @@ void Shape::SetBorderWidth(int pixels) {
   Changed();
 }
 
-void Shape::SetBorderColor(const QColor& color) {
-  borderColor_ = color;
-  Changed();
-}
-
 void Shape::SetVerticalHatch(bool on) {
   hatch_ = on;
-  Changed();
-}
-
-void Shape::SetHatchColor(const QColor& color) {
-  hatchColor_ = color;
   Changed();
 }
 
@@ -175,14 +165,12 @@ void Surface::PaintShapes(QPainter& painter) const {
     const int w = shape->borderWidth_;
     const QRect inner = outer.adjusted(w, w, -w, -w);
     if (shape->hatch_ && inner.isValid())
-      painter.fillRect(inner, QBrush(shape->hatchColor_, Qt::VerPattern));
+      painter.fillRect(inner, QBrush(Qt::black, Qt::VerPattern));
     if (w > 0) {
-      painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), w), shape->borderColor_);
-      painter.fillRect(QRect(outer.left(), outer.bottom() - w + 1, outer.width(), w),
-                       shape->borderColor_);
-      painter.fillRect(QRect(outer.left(), outer.top(), w, outer.height()), shape->borderColor_);
-      painter.fillRect(QRect(outer.right() - w + 1, outer.top(), w, outer.height()),
-                       shape->borderColor_);
+      painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), w), Qt::black);
+      painter.fillRect(QRect(outer.left(), outer.bottom() - w + 1, outer.width(), w), Qt::black);
+      painter.fillRect(QRect(outer.left(), outer.top(), w, outer.height()), Qt::black);
+      painter.fillRect(QRect(outer.right() - w + 1, outer.top(), w, outer.height()), Qt::black);
     }
   }
 }

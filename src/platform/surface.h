@@ -55,7 +55,8 @@ class Line {
   bool visible_ = true;
 };
 
-// A rectangular frame drawn by its surface, optionally filled with vertical hatch lines.
+// A black rectangular frame drawn by its surface, optionally filled with black vertical
+// hatch lines.
 // Unlike lines, shapes are drawn above the surface's child controls (a frame with hatching
 // over coloured labels makes a segmented level meter). A control raised later with
 // QWidget::raise() goes above them. Created by Surface::AddShape.
@@ -68,12 +69,8 @@ class Shape {
   void SetBounds(const QRect& bounds);
   int BorderWidth() const { return borderWidth_; }
   void SetBorderWidth(int pixels);  // the frame is drawn inside the bounds
-  QColor BorderColor() const { return borderColor_; }
-  void SetBorderColor(const QColor& color);
   bool HasVerticalHatch() const { return hatch_; }
   void SetVerticalHatch(bool on);
-  QColor HatchColor() const { return hatchColor_; }
-  void SetHatchColor(const QColor& color);
   bool IsVisible() const { return visible_; }
   void SetVisible(bool visible);
 
@@ -85,9 +82,7 @@ class Shape {
   Surface* host_;
   QRect bounds_;
   int borderWidth_ = 1;
-  QColor borderColor_ = Qt::black;
   bool hatch_ = false;
-  QColor hatchColor_ = Qt::black;
   bool visible_ = true;
 };
 
