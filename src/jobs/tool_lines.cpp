@@ -15,14 +15,20 @@ bool IsExecutableFile(const std::string& path) {
   return access(path.c_str(), X_OK) == 0;
 }
 
+// An EQ string that was never built is empty; a comma with nothing after it would be
+// an empty filter, which the tools reject, so the volume piece then stands alone.
 std::string FilterItem(double masterGain, const std::string& eqString) {
-  return "volume=" + MasterGainText(masterGain) + "," + eqString;
+  std::string item = "volume=" + MasterGainText(masterGain);
+  if (!eqString.empty()) item += "," + eqString;
+  return item;
 }
 
 // The text keeps the double quotes around the volume piece; the filter item is that
 // piece without them, joined to the EQ string.
 std::string QuotedFilterText(double masterGain, const std::string& eqString) {
-  return "\"volume=" + MasterGainText(masterGain) + "\"," + eqString;
+  std::string text = "\"volume=" + MasterGainText(masterGain) + "\"";
+  if (!eqString.empty()) text += "," + eqString;
+  return text;
 }
 
 void AddIfPresent(std::vector<std::string>& items, const std::string& item) {

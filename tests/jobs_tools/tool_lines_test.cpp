@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "support/audio_tools.h"
 #include "support/temp_dir.h"
 
 namespace veq {
@@ -62,11 +63,22 @@ TEST(ToolLinesTest, MissingToolsAreLookedUpOnPath) {
   setenv("PATH", oldPath.c_str(), 1);
 }
 
-TEST(ToolLinesTest, EmptyPathsGiveNoItemAndAnEmptyEqStringStillEndsInAComma) {
+TEST(ToolLinesTest, EmptyPathsGiveNoItemAndAnUnbuiltEqStringLeavesTheVolumeAlone) {
   ToolLine render = RenderLine("/p", "", 1.0, "", "");
-  EXPECT_EQ(render.items.back(), "volume=1,");
+  EXPECT_EQ(render.items.back(), "volume=1") << "no empty filter after a comma";
   EXPECT_EQ(std::count(render.items.begin(), render.items.end(), std::string()), 0);
-  EXPECT_EQ(render.text.substr(render.text.find(" -y")), " -y -i  -af \"volume=1\", ");
+  EXPECT_EQ(render.text.substr(render.text.find(" -y")), " -y -i  -af \"volume=1\" ");
+}
+
+TEST(ToolLinesTest, TheToolsAcceptTheFilterOfAnUnbuiltEqString) {
+  test::TempDir dir;
+  test::GenerateAudio(dir / "in.wav", 0.2);
+  ToolLine render =
+      RenderLine("/p", (dir / "in.wav").string(), 1.0, "", (dir / "out.wav").string());
+  std::vector<std::string> argv(render.items.begin() + 1, render.items.end());
+  argv.insert(argv.begin(), "ffmpeg");
+  test::ToolResult r = test::RunTool(argv);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 
 TEST(ToolLinesTest, AHostileFileNameStaysOneItem) {

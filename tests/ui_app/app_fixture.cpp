@@ -1,0 +1,67 @@
+#include "app_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include "jobs/child_process.h"
+#include "platform/program_folder.h"
+#include "support/audio_tools.h"
+#include "ui/app_main.h"
+#include "ui/app_state.h"
+#include "ui/form2.h"
+#include "ui/form3.h"
+
+namespace veq::test {
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return true;
+}
+
+void AppTest::SetUp() {
+  App() = AppContext{};
+  SetProgramFolder(program_.path().string());
+  SetFileDialogScript([this](DialogKind kind, const FileDialogRequest& request) {
+    kinds_.push_back(kind);
+    requests_.push_back(request);
+    if (answers_.empty()) return std::optional<std::string>();
+    std::optional<std::string> answer = answers_.front();
+    answers_.erase(answers_.begin());
+    return answer;
+  });
+  AppMain();
+  form_ = App().form1;
+  ASSERT_NE(form_, nullptr);
+}
+
+void AppTest::TearDown() {
+  StopAllRunningCommands();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<Window*>(w)) window->Unload();
+  }
+  WaitFor([] { return App().form1.isNull() && App().form2.isNull() && App().form3.isNull(); },
+          10000);
+  SetFileDialogScript({});
+  SetProgramFolder("");
+  App() = AppContext{};
+}
+
+void AppTest::AnswerDialogs(std::vector<std::optional<std::string>> answers) {
+  answers_ = std::move(answers);
+}
+
+std::filesystem::path AppTest::OpenGeneratedSource(const std::string& name, double seconds) {
+  const auto file = work_ / name;
+  GenerateAudio(file, seconds);
+  AnswerDialogs({file.string()});
+  form().Command1(0).click();
+  return file;
+}
+
+}  // namespace veq::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_dialog.h"
+#include "support/temp_dir.h"
+#include "ui/form1.h"
+
+namespace veq::test {
+
+// Runs the event loop (delivering deferred deletions too) until the condition holds or
+// the time is up.
+bool WaitFor(const std::function<bool()>& done, int ms = 30000);
+
+// The whole program started as AppMain starts it, with its folder in a temporary one
+// and the file dialogs answered by the test.
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  Form1& form() { return *form_; }
+  // The next dialogs return these answers in order (nothing = cancelled).
+  void AnswerDialogs(std::vector<std::optional<std::string>> answers);
+  // Opens a generated source through "Open Source".
+  std::filesystem::path OpenGeneratedSource(const std::string& name, double seconds);
+
+  TempDir program_;
+  TempDir work_;
+  std::vector<FileDialogRequest> requests_;
+  std::vector<DialogKind> kinds_;
+
+ private:
+  std::vector<std::optional<std::string>> answers_;
+  Form1* form_ = nullptr;
+};
+
+}  // namespace veq::test

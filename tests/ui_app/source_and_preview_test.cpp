@@ -1,0 +1,116 @@
+#include <QColor>
+#include <QTimer>
+#include <fstream>
+
+#include "app_fixture.h"
+#include "platform/colors.h"
+#include "support/audio_tools.h"
+#include "support/process_census.h"
+#include "ui/app_state.h"
+
+namespace veq {
+namespace {
+
+using test::AppTest;
+
+QColor TextBoxColor(const Form1& form) {
+  return form.Text1().palette().color(QPalette::Base);
+}
+
+TEST_F(AppTest, OpenSourceProbesTheDurationAndEnablesTheButtons) {
+  const auto file = OpenGeneratedSource("five seconds.wav", 5);
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(kinds_[0], DialogKind::kOpen);
+  EXPECT_EQ(requests_[0].title, "Open Source File");
+  EXPECT_EQ(requests_[0].filter,
+            "WMA Files (*.wma)|*.wma|MP3 Files (*.mp3)|*.mp3|WAV Files (*.wav)|*.wav|All Files "
+            "(*.*)|*.*");
+  EXPECT_EQ(requests_[0].filterIndex, 4);
+  EXPECT_EQ(requests_[0].initialFolder, program_.path().string() + "/");
+
+  EXPECT_EQ(App().SourceShortPath, file.string());
+  EXPECT_EQ(form().Text1().text().toStdString(), file.string());
+  EXPECT_EQ(TextBoxColor(form()), QColor(192, 192, 192));
+  for (int i : {0, 2, 3, 6, 7, 8, 10}) EXPECT_TRUE(form().Command1(i).isEnabled()) << i;
+  EXPECT_EQ(App().SourceDuration, "5") << "from the real ffprobe";
+}
+
+TEST_F(AppTest, CancelledOpenChangesOnlyTheTextBoxColour) {
+  const auto file = OpenGeneratedSource("a.wav", 2);
+  ASSERT_EQ(App().SourceDuration, "2");
+  AnswerDialogs({std::nullopt});
+  form().Command1(0).click();
+  EXPECT_EQ(App().SourceShortPath, file.string());
+  EXPECT_EQ(App().SourceDuration, "2");
+  EXPECT_EQ(form().Text1().text().toStdString(), file.string());
+  EXPECT_TRUE(form().Command1(2).isEnabled());
+  EXPECT_EQ(TextBoxColor(form()), FromPacked(kPackedButtonFace));
+}
+
+TEST_F(AppTest, ANameThatIsNotAFileLeavesThePathEmptyAndTheDurationAsItWas) {
+  OpenGeneratedSource("a.wav", 3);
+  AnswerDialogs({(work_ / "missing.wav").string()});
+  form().Command1(0).click();
+  EXPECT_EQ(App().SourceShortPath, "");
+  EXPECT_EQ(form().Text1().text(), "");
+  EXPECT_EQ(App().SourceDuration, "3");
+}
+
+TEST_F(AppTest, ASourceThatIsNotAudioGivesNoDuration) {
+  const auto file = work_ / "notes.wav";
+  std::ofstream(file) << "this is not audio\n";
+  AnswerDialogs({file.string()});
+  form().Command1(0).click();
+  EXPECT_EQ(App().SourceShortPath, file.string());
+  EXPECT_EQ(App().SourceDuration, "");
+}
+
+// The player's own argument list, read from /proc while it plays.
+std::vector<std::string> CommandLineOf(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == '\0') {
+      items.push_back(all.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return items;
+}
+
+TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const auto file = OpenGeneratedSource("-odd name 'q'.wav", 3);
+  form().Slider1(24).setValue(-12);
+  form().Option3(0).click();  // low cut on: takes effect at the next rebuild, the preview's
+
+  std::vector<std::string> seen;
+  QTimer watcher;
+  watcher.setInterval(20);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    for (const auto& child : test::ChildProcesses()) {
+      if (child.command == "ffplay" && seen.empty()) {
+        seen = CommandLineOf(child.pid);
+        kill(child.pid, SIGTERM);  // the test ends the player
+      }
+    }
+  });
+  watcher.start();
+  form().Command1(2).click();  // returns when the player's output has ended
+  watcher.stop();
+
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[1], "-i");
+  EXPECT_EQ(seen[2], file.string());
+  EXPECT_EQ(seen[3], "-af");
+  EXPECT_EQ(seen[4], "volume=1," + App().state.EqString);
+  EXPECT_EQ(App().state.EqString.rfind("equalizer=f=1:width_type=o:width=25:g=-5,", 0), 0u);
+  EXPECT_NE(App().state.EqString.find("f=4000:width_type=o:width=1:g=12"), std::string::npos);
+  EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));
+}
+
+}  // namespace
+}  // namespace veq
