@@ -1,7 +1,6 @@
 #include "app_fixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "jobs/child_process.h"
 #include "platform/program_folder.h"
@@ -12,17 +11,6 @@
 #include "ui/form3.h"
 
 namespace veq::test {
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return true;
-}
 
 void AppTest::SetUp() {
   App() = AppContext{};

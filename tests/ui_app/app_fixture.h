@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "platform/file_dialog.h"
+#include "support/qt_wait.h"
 #include "support/temp_dir.h"
 #include "ui/form1.h"
 
 namespace veq::test {
-
-// Runs the event loop (delivering deferred deletions too) until the condition holds or
-// the time is up.
-bool WaitFor(const std::function<bool()>& done, int ms = 30000);
 
 // The whole program started as AppMain starts it, with its folder in a temporary one
 // and the file dialogs answered by the test.

@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "support/audio_tools.h"
 #include "support/process_census.h"
+#include "support/qt_wait.h"
 #include "support/restricted_folders.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
@@ -21,19 +22,7 @@
 namespace veq {
 namespace {
 
-// Runs the event loop until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    // Unloaded windows are deleted once control is back in an event loop; the test's
-    // loop of processEvents calls needs to deliver that deletion itself.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return true;
-}
+using test::WaitFor;
 
 class RenderWindowTest : public ::testing::Test {
  protected:
