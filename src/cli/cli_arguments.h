@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veq {
+
+enum class CliAction { Help, Version, Response, Render };
+
+// One command-line request, as the arguments ask for it.
+struct CliRequest {
+  CliAction action = CliAction::Help;
+  int preset = 0;                    // 1 to 6 for Response and Render
+  int sampleRate = 44100;            // Response: the rate the chain is evaluated at
+  std::vector<std::string> sources;  // Render: in the order given
+  std::string outFolder;             // Render: as given
+  std::string extension;             // Render: without its dot; empty keeps each source's
+  bool overwrite = false;            // Render: replace outputs that exist
+};
+
+// The request, or the reason the arguments are refused ("unknown option '--x'").
+struct CliParse {
+  std::optional<CliRequest> request;
+  std::string error;
+};
+
+inline constexpr int kLowestRate = 1000;
+inline constexpr int kHighestRate = 1000000;
+
+// Whether the program's first argument asks for the command line instead of the window:
+// --help, --version, --response or --render.
+bool IsCliOption(std::string_view firstArgument);
+
+// Reads the arguments after the program name; the first one is a CLI option. --help and
+// --version win wherever they stand before "--". After "--" every argument is a source.
+CliParse ParseCliArguments(const std::vector<std::string>& arguments);
+
+}  // namespace veq

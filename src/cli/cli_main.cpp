@@ -1,0 +1,111 @@
+#include "cli/cli_main.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+
+#include "cli/cli_arguments.h"
+#include "cli/cli_program_folder.h"
+#include "cli/interrupt_watch.h"
+#include "cli/progress_line.h"
+#include "cli/render_files.h"
+#include "cli/response_table.h"
+#include "core/response_model.h"
+#include "presets/preset_lookup.h"
+
+namespace veq {
+
+namespace {
+
+constexpr int kRefused = 2;
+
+constexpr const char* kUsage =
+    R"usage(Usage:
+  veltrano-eq                           open the equalizer window
+  veltrano-eq --response N [--rate R]   print the response of preset N as CSV
+  veltrano-eq --render N SOURCE... --out FOLDER [--ext EXT] [--overwrite]
+                                        render each SOURCE with preset N into FOLDER
+  veltrano-eq --help | --version
+
+N is a preset number from 1 to 6, loaded from AppPresets.ini in the program folder exactly
+as clicking it in the window loads it. The program folder is the executable's folder, or
+the folder in the environment variable VELTRANO_PROGRAM_FOLDER when that is set.
+
+--response prints "frequency_hz,gain_db" rows: the gain of the whole chain, master gain
+included, on 200 log-spaced frequencies from 10 Hz to just below half the sample rate.
+  --rate R       the sample rate in Hz (default 44100)
+
+--render runs ffmpeg on each SOURCE as "Save As" does and writes FOLDER/<source name>.
+  --ext EXT      give the outputs this extension instead of the source's (with or without
+                 the dot); ffmpeg picks the output format from it
+  --overwrite    replace outputs that exist (a source is never replaced)
+  --             every argument after it is a source, also one starting with "-"
+Each file ends with one line: "done: OUT", "skipped: OUT exists (use --overwrite)" or
+"failed: SOURCE: reason". On a terminal a progress bar shows the render.
+
+Exit status: 0 success; 1 a file was not rendered, or the chain is invalid at the rate;
+2 bad arguments, or the preset is not saved; 130 interrupted.
+)usage";
+
+int Refuse(const std::string& reason) {
+  std::cerr << "veltrano-eq: " << reason << "; see --help" << std::endl;
+  return kRefused;
+}
+
+int RunResponse(const CliRequest& request, const EqualizerState& state) {
+  ChainModel chain = ModelChain(state);
+  // A load that moved no band leaves the EQ string unbuilt; the tools then get the volume
+  // filter alone.
+  if (state.EqString.empty()) chain.filters.clear();
+  const std::string invalid = DescribeInvalidChain(chain, request.sampleRate);
+  if (!invalid.empty()) {
+    std::cerr << "veltrano-eq: " << invalid << std::endl;
+    return 1;
+  }
+  WriteResponseCsv(chain, request.sampleRate, std::cout);
+  std::cout.flush();
+  return 0;
+}
+
+int Run(const CliRequest& request) {
+  switch (request.action) {
+    case CliAction::Help:
+      std::cout << kUsage;
+      return 0;
+    case CliAction::Version:
+      std::cout << "veltrano-eq " << VELTRANO_VERSION << '\n';
+      return 0;
+    case CliAction::Response:
+    case CliAction::Render:
+      break;
+  }
+  const std::string programFolder = CliProgramFolder();
+  const std::string presetFile = programFolder + "/AppPresets.ini";
+  if (!PresetIsSaved(request.preset, presetFile)) {
+    std::cerr << "veltrano-eq: preset " << request.preset << " is not saved in " << presetFile
+              << std::endl;
+    return kRefused;
+  }
+  const EqualizerState state = SelectedPresetState(request.preset, presetFile);
+  if (request.action == CliAction::Response) return RunResponse(request, state);
+
+  WatchForInterrupts();
+  ProgressLine progress(STDERR_FILENO);
+  return RenderSources(request, state, programFolder, std::cout, progress);
+}
+
+}  // namespace
+
+int CliMain(const std::vector<std::string>& arguments) {
+  const CliParse parse = ParseCliArguments(arguments);
+  if (!parse.request) return Refuse(parse.error);
+  try {
+    return Run(*parse.request);
+  } catch (const std::exception& error) {
+    std::cerr << "veltrano-eq: " << error.what() << std::endl;
+    return 1;
+  }
+}
+
+}  // namespace veq

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veq {
+
+// The command line of the program, run instead of the window when the first argument is one
+// of its options (IsCliOption): --help, --version, --response and --render. `arguments` are
+// those after the program name. Returns the exit status: 0 success, 1 a job that did not
+// succeed (a file not rendered, a chain that is invalid at the rate), 2 arguments refused or
+// a preset that is not saved, 130 interrupted.
+int CliMain(const std::vector<std::string>& arguments);
+
+}  // namespace veq

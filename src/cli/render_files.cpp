@@ -1,0 +1,196 @@
+#include "cli/render_files.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cli/interrupt_watch.h"
+#include "cli/staged_output.h"
+#include "jobs/dos_outputs.h"
+#include "jobs/output_readers.h"
+#include "jobs/render_job.h"
+#include "jobs/short_path.h"
+#include "jobs/tool_lines.h"
+
+namespace veq {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  std::string line;
+  bool rendered = false;
+  bool interrupted = false;
+};
+
+Outcome Failed(const std::string& source, const std::string& reason) {
+  return {"failed: " + source + ": " + reason};
+}
+
+// The output's file name: the source's, with the extension replaced when one is given.
+std::string OutputName(const fs::path& source, const std::string& extension) {
+  if (extension.empty()) return source.filename().string();
+  return source.stem().string() + "." + extension;
+}
+
+// The source's duration in whole seconds as the probe reads it; nothing when unknown.
+std::optional<int> ProbeDuration(const std::string& programFolder, const std::string& source) {
+  DOSOutputs runner;
+  const ToolLine line = ProbeLine(programFolder, source);
+  runner.CommandLine(line.text, line.items);
+  runner.ExecuteCommand();
+  const std::optional<std::string> duration = ReadDuration(runner.Outputs());
+  if (!duration || duration->empty()) return std::nullopt;
+  const int seconds = std::stoi(*duration);
+  return seconds > 0 ? std::optional<int>(seconds) : std::nullopt;
+}
+
+// Feeds the tool's "time" reports to the progress line. The tool ends each report with a
+// carriage return; reports are read whole, so one split between two reads still counts.
+class ProgressFeed {
+ public:
+  ProgressFeed(ProgressLine& progress, std::string name, std::optional<int> duration)
+      : progress_(progress), name_(std::move(name)), duration_(duration) {}
+
+  void Receive(const std::string& chunk) {
+    pending_ += chunk;
+    std::size_t start = 0;
+    for (std::size_t end; (end = pending_.find_first_of("\r\n", start)) != std::string::npos;
+         start = end + 1) {
+      const std::optional<std::string> time =
+          ReadTimeReport(std::string_view(pending_).substr(start, end - start));
+      if (!time) continue;
+      if (const std::optional<int> seconds = ParseTimeOfDay(*time)) {
+        progress_.Show(name_, duration_, *seconds);
+      }
+    }
+    pending_.erase(0, start);
+  }
+
+ private:
+  ProgressLine& progress_;
+  const std::string name_;
+  const std::optional<int> duration_;
+  std::string pending_;
+};
+
+// Writes every occurrence of `from` in `text` as `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; !from.empty() && (at = text.find(from, at)) != std::string::npos;
+       at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+class SourceRenderer {
+ public:
+  SourceRenderer(const CliRequest& request, const EqualizerState& state,
+                 const std::string& programFolder, ProgressLine& progress)
+      : request_(request),
+        state_(state),
+        programFolder_(programFolder),
+        progress_(progress),
+        folder_(fs::absolute(request.outFolder)) {
+    for (const std::string& source : request.sources) {
+      const std::string path = GetShortPath(source);
+      if (!path.empty()) sourcePaths_.push_back(path);
+    }
+  }
+
+  Outcome Render(const std::string& source) {
+    const std::string sourcePath = GetShortPath(source);
+    if (sourcePath.empty()) return Failed(source, "no such file");
+    std::error_code error;
+    if (fs::is_directory(sourcePath, error)) return Failed(source, "is a folder");
+
+    const std::string name = OutputName(sourcePath, request_.extension);
+    const std::string shown = (fs::path(request_.outFolder) / name).string();
+    const std::string outputPath = (folder_ / name).string();
+    for (const std::string& path : sourcePaths_) {
+      if (IsSameFile(outputPath, path)) return Failed(source, shown + " is a source file");
+    }
+    for (const std::string& path : written_) {
+      if (IsSameFile(outputPath, path)) {
+        return Failed(source, shown + " was just written from another source");
+      }
+    }
+    const Outcome skipped{"skipped: " + shown + " exists (use --overwrite)"};
+    if (!request_.overwrite &&
+        fs::symlink_status(outputPath, error).type() != fs::file_type::not_found) {
+      return skipped;
+    }
+
+    std::string reason;
+    std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, reason);
+    if (!staged) return Failed(source, "cannot write in " + request_.outFolder + ": " + reason);
+
+    const std::optional<int> duration = ProbeDuration(programFolder_, sourcePath);
+    if (Interrupted()) return Interruption(source);
+
+    ProgressFeed feed(progress_, source, duration);
+    DOSOutputs runner;
+    runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
+        [&feed](const std::string& chunk) { feed.Receive(chunk); }));
+    const ToolLine line =
+        RenderLine(programFolder_, sourcePath, state_.MasterGain, state_.EqString, staged->Path());
+    runner.CommandLine(line.text, line.items);
+    runner.ExecuteCommand();
+    if (Interrupted()) return Interruption(source);
+
+    if (!RenderSucceeded(runner.ExitStatus(), staged->Path())) {
+      if (!runner.ExitStatus() && runner.Outputs().empty()) {
+        return Failed(source, "ffmpeg could not be started from " + line.items.front());
+      }
+      // The tool names the staged file; the user knows the output's name.
+      const std::string last = Replaced(LastOutputLine(runner.Outputs()), staged->Path(), shown);
+      return Failed(source, last.empty() ? "ffmpeg wrote no output" : last);
+    }
+    switch (staged->MoveToOutput(request_.overwrite, reason)) {
+      case StagedOutput::Move::Done:
+        written_.push_back(outputPath);
+        return {"done: " + shown, true};
+      case StagedOutput::Move::OutputExists:
+        return skipped;
+      case StagedOutput::Move::Failed:
+        break;
+    }
+    return Failed(source, "cannot store " + shown + ": " + reason);
+  }
+
+ private:
+  static Outcome Interruption(const std::string& source) {
+    Outcome outcome = Failed(source, "interrupted");
+    outcome.interrupted = true;
+    return outcome;
+  }
+
+  const CliRequest& request_;
+  const EqualizerState& state_;
+  const std::string& programFolder_;
+  ProgressLine& progress_;
+  const fs::path folder_;
+  std::vector<std::string> sourcePaths_;
+  std::vector<std::string> written_;
+};
+
+}  // namespace
+
+int RenderSources(const CliRequest& request, const EqualizerState& state,
+                  const std::string& programFolder, std::ostream& out, ProgressLine& progress) {
+  SourceRenderer renderer(request, state, programFolder, progress);
+  bool everyRendered = true;
+  for (const std::string& source : request.sources) {
+    if (Interrupted()) return kInterruptedStatus;
+    const Outcome outcome = renderer.Render(source);
+    progress.Clear();
+    out << outcome.line << std::endl;
+    if (outcome.interrupted) return kInterruptedStatus;
+    everyRendered = everyRendered && outcome.rendered;
+  }
+  return everyRendered ? 0 : 1;
+}
+
+}  // namespace veq

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "core/equalizer_state.h"
+
+namespace veq {
+
+// Whether preset `number` is saved in the preset file: its section holds the "Frequency" key
+// (an empty value counts as saved). A missing file or section is not.
+bool PresetIsSaved(int number, const std::string& presetFilePath);
+
+// The settings the window holds after start-up and a click on preset option `number` (1 to
+// 6), SelectPreset driving a HeadlessEqualizer: the same EQ string (empty when the load moved
+// no band and no bandwidth) and master gain. A preset that is not saved gives the fallback the
+// window applies. For 0 the flattening glide that would follow is not run.
+EqualizerState SelectedPresetState(int number, const std::string& presetFilePath);
+
+}  // namespace veq

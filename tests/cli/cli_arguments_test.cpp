@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/cli_fixture.h"
+#include "cli/cli_process.h"
+
+namespace veq {
+namespace {
+
+TEST(CliArgumentsTest, HelpAndVersion) {
+  const test::CliFolders folders;
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--help"}, {"--render", "1", "--help"}}) {
+    const test::CliRun help = test::RunCli(arguments, folders.program, folders.work);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage:\n", 0), 0u) << help.out;
+    for (const char* part :
+         {"--response N [--rate R]", "--render N SOURCE... --out FOLDER", "--ext EXT",
+          "--overwrite", "VELTRANO_PROGRAM_FOLDER", "Exit status"}) {
+      EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    }
+  }
+  const test::CliRun version = test::RunCli({"--version"}, folders.program, folders.work);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "veltrano-eq 1.0.0\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(CliArgumentsTest, BadArgumentsGetOneLineAndStatusTwo) {
+  const test::CliFolders folders;
+  test::WriteFileBytes(folders.work / "a.wav", "not looked at");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  } const cases[] = {
+      {{"--response"}, "--response needs a preset number from 1 to 6"},
+      {{"--response", "x"}, "the preset number must be 1 to 6, not 'x'"},
+      {{"--response", "0"}, "the preset number must be 1 to 6, not '0'"},
+      {{"--response", "7"}, "the preset number must be 1 to 6, not '7'"},
+      {{"--response", "-1"}, "the preset number must be 1 to 6, not '-1'"},
+      {{"--response", "1.5"}, "the preset number must be 1 to 6, not '1.5'"},
+      {{"--response", "1", "--bogus"}, "unknown option '--bogus' for --response"},
+      {{"--response", "1", "extra"}, "unexpected argument 'extra' for --response"},
+      {{"--response", "1", "--out", "x"}, "unknown option '--out' for --response"},
+      {{"--response", "1", "--rate"}, "--rate needs a sample rate in Hz"},
+      {{"--response", "1", "--rate", "fast"},
+       "the sample rate must be a whole number of Hz from 1000 to 1000000, not 'fast'"},
+      {{"--response", "1", "--rate", "999"},
+       "the sample rate must be a whole number of Hz from 1000 to 1000000, not '999'"},
+      {{"--response", "1", "--rate", "48000", "--rate", "44100"}, "--rate given twice"},
+      {{"--render", "--out", "o"}, "--render needs a preset number from 1 to 6"},
+      {{"--render", "9", "a.wav", "--out", "o"}, "the preset number must be 1 to 6, not '9'"},
+      {{"--render", "1", "--out", "o"}, "--render needs at least one source file"},
+      {{"--render", "1", "a.wav"}, "--render needs --out FOLDER"},
+      {{"--render", "1", "a.wav", "--out"}, "--out needs a folder"},
+      {{"--render", "1", "a.wav", "--out", "--overwrite"}, "--out needs a folder"},
+      {{"--render", "1", "a.wav", "--out", "o", "--out", "p"}, "--out given twice"},
+      {{"--render", "1", "a.wav", "--out", "o", "--ext"},
+       "--ext needs an extension such as wav or .flac"},
+      {{"--render", "1", "a.wav", "--out", "o", "--ext", "."},
+       "--ext needs an extension such as wav or .flac"},
+      {{"--render", "1", "a.wav", "--out", "o", "--ext", "a/b"}, "the extension 'a/b' holds a '/'"},
+      {{"--render", "1", "a.wav", "--out", "o", "--rate", "48000"},
+       "unknown option '--rate' for --render"},
+      {{"--render", "1", "-x.wav", "--out", "o"}, "unknown option '-x.wav' for --render"},
+  };
+  for (const Case& c : cases) {
+    const test::CliRun run = test::RunCli(c.arguments, folders.program, folders.work);
+    EXPECT_EQ(run.status, 2) << c.reason;
+    EXPECT_EQ(run.out, "") << c.reason;
+    EXPECT_EQ(run.err, "veltrano-eq: " + c.reason + "; see --help\n");
+  }
+  // Nothing was rendered or created by any of them.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.work),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+}  // namespace
+}  // namespace veq

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace veq::test {
+
+// What one run of the built veltrano-eq gave.
+struct CliRun {
+  int status = -1;  // exit status, 128 + the signal for a killed run
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs the built veltrano-eq with the arguments, its program folder pointed at
+// `programFolder` through VELTRANO_PROGRAM_FOLDER, in the folder `workFolder`, without a
+// display and with standard output and standard error on files (not a terminal).
+// `variables` ("NAME=value") replace the test's own.
+CliRun RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& programFolder,
+              const std::filesystem::path& workFolder,
+              const std::vector<std::string>& variables = {});
+
+// The same on a pseudo terminal: standard output and standard error both go to it, and
+// everything it shows comes back in `out`. `onOutput` sees the text so far after each read
+// and gets the child's pid, for example to interrupt it.
+CliRun RunCliOnTerminal(
+    const std::vector<std::string>& arguments, const std::filesystem::path& programFolder,
+    const std::filesystem::path& workFolder,
+    const std::function<void(const std::string& shown, pid_t pid)>& onOutput = nullptr);
+
+}  // namespace veq::test

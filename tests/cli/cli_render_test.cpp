@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli_fixture.h"
+#include "cli/cli_process.h"
+#include "cli/preset_chain.h"
+#include "support/audio_tools.h"
+#include "support/restricted_folders.h"
+#include "support/temp_dir.h"
+
+namespace veq {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names in a folder, to show that a run left nothing behind (no staged output either).
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class CliRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(out);
+    test::GenerateAudio(folders.work / "tone.wav", 2.0, "sine=frequency=440");
+    test::GenerateAudio(folders.work / "noise.wav", 3.0);
+  }
+
+  test::CliRun Run(const std::vector<std::string>& arguments) const {
+    return test::RunCli(arguments, folders.program, folders.work);
+  }
+
+  const test::CliFolders folders;
+  const fs::path out = folders.work / "out";
+};
+
+TEST_F(CliRenderTest, RendersEverySourceWithThePresetsFilter) {
+  const test::CliRun run = Run({"--render", "1", "tone.wav", "noise.wav", "--out", "out"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "done: out/tone.wav\ndone: out/noise.wav\n");
+  EXPECT_EQ(run.err, "");  // not a terminal: no progress bar
+  EXPECT_EQ(Listing(out), (std::vector<std::string>{"noise.wav", "tone.wav"}));
+
+  const std::string filter = RenderFilterForPreset(1, folders.presetFile().string());
+  ASSERT_EQ(filter.rfind("volume=1.4,equalizer=f=1:width_type=o:width=25:g=-5,", 0), 0u) << filter;
+  for (const char* name : {"tone.wav", "noise.wav"}) {
+    SCOPED_TRACE(name);
+    const auto sourceSeconds = test::ProbeDurationSeconds(folders.work / name);
+    const auto outputSeconds = test::ProbeDurationSeconds(out / name);
+    ASSERT_TRUE(sourceSeconds && outputSeconds);
+    EXPECT_NEAR(*outputSeconds, *sourceSeconds, 0.05);
+    // The output sounds like the source run through the preset's filter, not like the source.
+    const auto expected = test::RmsLevelDb(folders.work / name, filter);
+    const auto rendered = test::RmsLevelDb(out / name);
+    const auto original = test::RmsLevelDb(folders.work / name);
+    ASSERT_TRUE(expected && rendered && original);
+    EXPECT_NEAR(*rendered, *expected, 0.05);
+    EXPECT_GT(std::abs(*rendered - *original), 1.0);
+  }
+}
+
+TEST_F(CliRenderTest, ExtensionAndPresetThatMovesNoBand) {
+  // Preset 3 moves only the gain slider, so the EQ string stays unbuilt: the volume alone.
+  EXPECT_EQ(RenderFilterForPreset(3, folders.presetFile().string()), "volume=0.6");
+  const test::CliRun run = Run({"--render", "3", "tone.wav", "--out", "out", "--ext", ".flac"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "done: out/tone.flac\n");
+  const auto rendered = test::RmsLevelDb(out / "tone.flac");
+  const auto original = test::RmsLevelDb(folders.work / "tone.wav");
+  ASSERT_TRUE(rendered && original);
+  EXPECT_NEAR(*rendered - *original, 20 * std::log10(0.6), 0.1);
+
+  const test::CliRun again = Run({"--render", "3", "tone.wav", "--out", "out", "--ext", "ogg"});
+  EXPECT_EQ(again.out, "done: out/tone.ogg\n");
+  EXPECT_TRUE(test::ProbeDurationSeconds(out / "tone.ogg"));
+}
+
+TEST_F(CliRenderTest, FailuresAreReportedPerFileAndLoseNothing) {
+  test::WriteFileBytes(folders.work / "text.wav", "this is not audio\n");
+  test::WriteFileBytes(out / "tone.wav", "an older render");
+
+  const test::CliRun run =
+      Run({"--render", "1", "missing.wav", "text.wav", "tone.wav", "noise.wav", "--out", "out"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  const std::string textPath = (folders.work / "text.wav").string();
+  EXPECT_EQ(run.out,
+            "failed: missing.wav: no such file\n"
+            "failed: text.wav: " +
+                textPath +
+                ": Invalid data found when processing input\n"
+                "skipped: out/tone.wav exists (use --overwrite)\n"
+                "done: out/noise.wav\n");
+  EXPECT_EQ(test::ReadFileBytes(out / "tone.wav"), "an older render");
+  EXPECT_EQ(Listing(out), (std::vector<std::string>{"noise.wav", "tone.wav"}));
+
+  // Replacing is asked for, but a failed render still keeps the older output.
+  test::WriteFileBytes(out / "text.wav", "an older render");
+  const test::CliRun replace = Run({"--render", "1", "text.wav", "--out", "out", "--overwrite"});
+  EXPECT_EQ(replace.status, 1);
+  EXPECT_EQ(replace.out.rfind("failed: text.wav: ", 0), 0u) << replace.out;
+  EXPECT_EQ(test::ReadFileBytes(out / "text.wav"), "an older render");
+
+  const test::CliRun replaced = Run({"--render", "1", "tone.wav", "--out", "out", "--overwrite"});
+  EXPECT_EQ(replaced.status, 0);
+  EXPECT_EQ(replaced.out, "done: out/tone.wav\n");
+  EXPECT_NEAR(test::ProbeDurationSeconds(out / "tone.wav").value_or(0), 2.0, 0.05);
+  EXPECT_EQ(Listing(out), (std::vector<std::string>{"noise.wav", "text.wav", "tone.wav"}));
+}
+
+TEST_F(CliRenderTest, MissingToolFailsEveryFile) {
+  // No ffmpeg in the program folder and nothing on PATH to fall back to.
+  const test::CliRun run = test::RunCli({"--render", "1", "tone.wav", "--out", "out"},
+                                        folders.program, folders.work, {"PATH="});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "failed: tone.wav: ffmpeg could not be started from " +
+                         (folders.program / "ffmpeg").string() + "\n");
+  EXPECT_TRUE(Listing(out).empty());
+}
+
+TEST_F(CliRenderTest, OutputFolderThatCannotBeWritten) {
+  const test::UnwritableFolder locked(folders.work / "locked");
+  const test::CliRun run = Run({"--render", "1", "tone.wav", "noise.wav", "--out", "locked"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.rfind("failed: tone.wav: cannot write in locked: ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nfailed: noise.wav: cannot write in locked: "), std::string::npos);
+  EXPECT_TRUE(Listing(locked.path()).empty());
+
+  const test::CliRun missing = Run({"--render", "1", "tone.wav", "--out", "nowhere/out"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out,
+            "failed: tone.wav: cannot write in nowhere/out: No such file or directory\n");
+  EXPECT_FALSE(fs::exists(folders.work / "nowhere"));
+}
+
+TEST_F(CliRenderTest, SourceIsNeverItsOwnOutput) {
+  const std::string before = test::ReadFileBytes(folders.work / "tone.wav");
+  fs::create_symlink(folders.work / "noise.wav", out / "noise.wav");
+  fs::create_hard_link(folders.work / "tone.wav", out / "tone.wav");
+  const std::string noiseBefore = test::ReadFileBytes(folders.work / "noise.wav");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;
+  } const cases[] = {
+      {{"--render", "1", "tone.wav", "--out", "."},
+       "failed: tone.wav: ./tone.wav is a source file\n"},
+      {{"--render", "1", "tone.wav", "--out", ".", "--overwrite"},
+       "failed: tone.wav: ./tone.wav is a source file\n"},
+      {{"--render", "1", "noise.wav", "--out", "out", "--overwrite"},
+       "failed: noise.wav: out/noise.wav is a source file\n"},
+      {{"--render", "1", "tone.wav", "--out", "out", "--overwrite"},
+       "failed: tone.wav: out/tone.wav is a source file\n"},
+      // Another source of the same run is protected as well.
+      {{"--render", "1", "tone.wav", "out/tone.wav", "--out", "out", "--overwrite"},
+       "failed: tone.wav: out/tone.wav is a source file\n"
+       "failed: out/tone.wav: out/tone.wav is a source file\n"},
+  };
+  for (const Case& c : cases) {
+    const test::CliRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.line);
+    EXPECT_EQ(test::ReadFileBytes(folders.work / "tone.wav"), before);
+    EXPECT_EQ(test::ReadFileBytes(folders.work / "noise.wav"), noiseBefore);
+  }
+  EXPECT_EQ(Listing(folders.work), (std::vector<std::string>{"noise.wav", "out", "tone.wav"}));
+}
+
+TEST_F(CliRenderTest, TwoSourcesWithOneOutputName) {
+  fs::create_directories(folders.work / "other");
+  test::GenerateAudio(folders.work / "other" / "tone.wav", 1.0);
+  const test::CliRun run =
+      Run({"--render", "1", "tone.wav", "other/tone.wav", "--out", "out", "--overwrite"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "done: out/tone.wav\nfailed: other/tone.wav: out/tone.wav was just written from "
+            "another source\n");
+  EXPECT_NEAR(test::ProbeDurationSeconds(out / "tone.wav").value_or(0), 2.0, 0.05);
+}
+
+TEST_F(CliRenderTest, HostileFileNamesStayOneItem) {
+  const std::string hostile = "$(touch pwned) 'q' \"d\" -x;.wav";
+  const std::string dashed = "-dash `touch pwned2`.wav";
+  fs::copy_file(folders.work / "tone.wav", folders.work / hostile);
+  fs::copy_file(folders.work / "noise.wav", folders.work / dashed);
+  const test::CliRun run = Run({"--render", "1", "--out", "out", "--", hostile, dashed});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "done: out/" + hostile + "\ndone: out/" + dashed + "\n");
+  EXPECT_NEAR(test::ProbeDurationSeconds(out / hostile).value_or(0), 2.0, 0.05);
+  EXPECT_NEAR(test::ProbeDurationSeconds(out / dashed).value_or(0), 3.0, 0.05);
+  EXPECT_EQ(Listing(out), (std::vector<std::string>{hostile, dashed}));
+  EXPECT_EQ(Listing(folders.work),
+            (std::vector<std::string>{hostile, dashed, "noise.wav", "out", "tone.wav"}));
+}
+
+TEST_F(CliRenderTest, ProgressBarOnATerminal) {
+  test::GenerateAudio(folders.work / "long.wav", 60.0, "sine=frequency=440");
+  const test::CliRun run = test::RunCliOnTerminal({"--render", "1", "long.wav", "--out", "out"},
+                                                  folders.program, folders.work);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("\r[------------------------] 00.00%  long.wav"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\r[########################] 100.00%  long.wav"), std::string::npos);
+  // The bar is blanked before the final line takes its place.
+  const std::size_t done = run.out.find("done: out/long.wav\r\n");
+  ASSERT_NE(done, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(done - 2, 2), " \r");
+  EXPECT_EQ(done + std::string("done: out/long.wav\r\n").size(), run.out.size());
+}
+
+TEST_F(CliRenderTest, InterruptStopsTheRenderAndLeavesNoOutput) {
+  test::GenerateAudio(folders.work / "long.wav", 300.0, "sine=frequency=440");
+  bool interrupted = false;
+  const test::CliRun run = test::RunCliOnTerminal(
+      {"--render", "1", "long.wav", "tone.wav", "--out", "out"}, folders.program, folders.work,
+      [&interrupted](const std::string& shown, pid_t pid) {
+        if (!interrupted && shown.find("%  long.wav") != std::string::npos) {
+          interrupted = kill(pid, SIGINT) == 0;
+        }
+      });
+  ASSERT_TRUE(interrupted) << run.out;
+  EXPECT_EQ(run.status, 130);
+  EXPECT_NE(run.out.find("failed: long.wav: interrupted\r\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("tone.wav"), std::string::npos);
+  EXPECT_TRUE(Listing(out).empty());
+}
+
+}  // namespace
+}  // namespace veq

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_fixture.h"
+#include "cli/cli_process.h"
+#include "core/response_model.h"
+#include "presets/headless_equalizer.h"
+#include "presets/preset_store.h"
+
+namespace veq {
+namespace {
+
+struct Row {
+  double hz = 0;
+  double db = 0;
+};
+
+std::vector<Row> ParseCsv(const std::string& text, std::string& header) {
+  std::istringstream in(text);
+  std::getline(in, header);
+  std::vector<Row> rows;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t comma = line.find(',');
+    rows.push_back({std::stod(line.substr(0, comma)), std::stod(line.substr(comma + 1))});
+  }
+  return rows;
+}
+
+// The chain of preset `number` as selecting it in a fresh window gives it.
+ChainModel SelectedChain(int number, const std::string& presetFile) {
+  HeadlessEqualizer equalizer(presetFile);
+  SelectPreset(equalizer.State(), equalizer, number);
+  return ModelChain(equalizer.State());
+}
+
+TEST(CliResponseTest, CsvFollowsTheModelOfTheSelectedPreset) {
+  const test::CliFolders folders;
+  struct Case {
+    int preset;
+    int rate;
+  } const cases[] = {{1, 44100}, {1, 48000}, {2, 48000}, {3, 44100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("preset " + std::to_string(c.preset) + " at " + std::to_string(c.rate));
+    std::vector<std::string> arguments{"--response", std::to_string(c.preset)};
+    if (c.rate != 44100) arguments.insert(arguments.end(), {"--rate", std::to_string(c.rate)});
+    const test::CliRun run = test::RunCli(arguments, folders.program, folders.work);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    std::string header;
+    const std::vector<Row> rows = ParseCsv(run.out, header);
+    EXPECT_EQ(header, "frequency_hz,gain_db");
+    ASSERT_EQ(rows.size(), 200u);
+    EXPECT_NEAR(rows.front().hz, 10, 1e-3);
+    EXPECT_LT(rows.back().hz, c.rate / 2.0);
+    EXPECT_GT(rows.back().hz, 0.99 * c.rate / 2);
+    const ChainModel chain = SelectedChain(c.preset, folders.presetFile().string());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i > 0) {
+        EXPECT_GT(rows[i].hz, rows[i - 1].hz);
+      }
+      EXPECT_NEAR(rows[i].db, ResponseDb(chain, rows[i].hz, c.rate), 2e-4) << rows[i].hz;
+    }
+  }
+}
+
+TEST(CliResponseTest, MasterGainAndBandsShowInTheCurve) {
+  const test::CliFolders folders;
+  std::string header;
+  // Gain 60 % with flat bands: -4.44 dB everywhere.
+  const std::vector<Row> flat =
+      ParseCsv(test::RunCli({"--response", "3"}, folders.program, folders.work).out, header);
+  ASSERT_EQ(flat.size(), 200u);
+  for (const Row& row : flat) EXPECT_NEAR(row.db, 20 * std::log10(0.6), 1e-3) << row.hz;
+
+  // Preset 1 lifts the top bands (slider -4 at 20 kHz is +4 dB) and has the 140 % gain.
+  const std::vector<Row> shaped =
+      ParseCsv(test::RunCli({"--response", "1"}, folders.program, folders.work).out, header);
+  ASSERT_EQ(shaped.size(), 200u);
+  EXPECT_GT(shaped.back().db, 20 * std::log10(1.4) + 3);
+}
+
+TEST(CliResponseTest, ChainThatCannotRunAtTheRateIsRefused) {
+  const test::CliFolders folders;
+  const test::CliRun run = test::RunCli({"--response", "2"}, folders.program, folders.work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("veltrano-eq: the 20 kHz band's filter is invalid at 44100 Hz with "
+                          "bandwidth 208",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+
+  const test::CliRun higher =
+      test::RunCli({"--response", "2", "--rate", "48000"}, folders.program, folders.work);
+  EXPECT_EQ(higher.status, 0) << higher.err;
+  EXPECT_EQ(std::count(higher.out.begin(), higher.out.end(), '\n'), 201);
+}
+
+TEST(CliResponseTest, PresetThatIsNotSavedIsRefused) {
+  const test::CliFolders folders;
+  const std::string file = folders.presetFile().string();
+  const test::CliRun run = test::RunCli({"--response", "4"}, folders.program, folders.work);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "veltrano-eq: preset 4 is not saved in " + file + "\n");
+
+  std::filesystem::remove(folders.presetFile());
+  const test::CliRun noFile = test::RunCli({"--response", "1"}, folders.program, folders.work);
+  EXPECT_EQ(noFile.status, 2);
+  EXPECT_EQ(noFile.err, "veltrano-eq: preset 1 is not saved in " + file + "\n");
+}
+
+}  // namespace
+}  // namespace veq
