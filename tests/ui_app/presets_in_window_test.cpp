@@ -1,4 +1,6 @@
 #include "app_fixture.h"
+#include "cli/preset_chain.h"
+#include "jobs/tool_lines.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
 
@@ -52,6 +54,35 @@ TEST_F(AppTest, NoPresetLoadsTheFallbackAndGlidesToFlat) {
   EXPECT_TRUE(form().Timer3().IsEnabled());
   EXPECT_TRUE(test::WaitFor([this] { return !form().Timer3().IsEnabled(); }, 20000));
   for (int i = 0; i < 32; ++i) EXPECT_EQ(form().Slider1(i).value(), 0) << i;
+}
+
+}  // namespace
+}  // namespace veq
+
+namespace veq {
+namespace {
+
+// The command line's render and the window's Save As run the same filter for a preset.
+using test::AppTest;
+
+TEST_F(AppTest, CommandLineRenderUsesTheWindowsFilterForEveryPreset) {
+  const std::string ini = (program_ / "AppPresets.ini").string();
+  test::WriteFileBytes(ini,
+                       "[Preset#1]\r\nFrequency=3:2:1:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
+                       "0:0:0:-1:-2:-3:-4:LowCut=0:Range=1:BandWidth=012:AudioGain=140\r\n"
+                       "[preset#2]\r\nfrequency=-12:12:0:5:LowCut=1:Range=0:BandWidth=200:"
+                       "AudioGain=-60\r\n"
+                       "[Preset#3]\r\nFrequency=range=1:BandWidth=7\r\n"
+                       "[Preset#4]\r\nFrequency=AudioGain=20\r\n");
+  for (int preset = 1; preset <= 4; ++preset) {
+    TearDown();
+    SetUp();
+    form().Option1(preset).click();
+    const AppContext& app = App();
+    const std::string windowFilter = "volume=" + MasterGainText(app.state.MasterGain) +
+                                     (app.state.EqString.empty() ? "" : "," + app.state.EqString);
+    EXPECT_EQ(RenderFilterForPreset(preset, ini), windowFilter) << "preset " << preset;
+  }
 }
 
 }  // namespace
