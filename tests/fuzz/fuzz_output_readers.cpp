@@ -1,0 +1,118 @@
+// Fuzzes the readers of the probe's and the render's console output.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+#include "jobs/output_readers.h"
+#include "jobs/render_job.h"
+
+namespace {
+
+using veq::fuzz::Require;
+
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+bool HasWordTime(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
+  return lower.find("time") != std::string::npos;
+}
+
+void CheckTimeOfDay(std::string_view text) {
+  const auto seconds = veq::ParseTimeOfDay(text);
+  if (!seconds) return;
+  Require(*seconds >= 0 && *seconds <= 86399, "a time of day lies within one day");
+  Require(text.size() <= 8, "a time of day has at most eight characters");
+  const auto colons = std::count(text.begin(), text.end(), ':');
+  Require(colons == 1 || colons == 2, "a time of day is h:m or h:m:s");
+  Require(
+      std::all_of(text.begin(), text.end(),
+                  [](char c) { return c == ':' || std::isdigit(static_cast<unsigned char>(c)); }),
+      "a time of day holds digits and colons");
+  if (colons == 1) Require(*seconds % 60 == 0, "h:m gives whole minutes");
+  char canonical[16];
+  std::snprintf(canonical, sizeof canonical, "%02d:%02d:%02d", *seconds / 3600, *seconds / 60 % 60,
+                *seconds % 60);
+  Require(veq::ParseTimeOfDay(canonical) == seconds, "hh:mm:ss of the result reads back");
+}
+
+void CheckDuration(std::string_view chunk) {
+  const auto duration = veq::ReadDuration(chunk);
+  Require(duration.has_value() == (chunk.find("Duration:") != std::string_view::npos),
+          "a duration is read exactly when the marker is there");
+  if (!duration || duration->empty()) return;
+  Require(AllDigits(*duration), "a duration is digits only");
+  Require(duration->size() == 1 || duration->front() != '0', "a duration has no leading zero");
+  Require(duration->size() <= 5 && std::stoi(*duration) <= 86399, "a duration is within a day");
+}
+
+void CheckTimeReport(std::string_view chunk) {
+  const auto report = veq::ReadTimeReport(chunk);
+  if (!HasWordTime(chunk)) Require(!report, "no report without the word");
+  if (!report) return;
+  Require(!report->empty() && report->size() <= 8, "a report has one to eight characters");
+  Require(chunk.find(*report) != std::string_view::npos, "a report is taken from the chunk");
+}
+
+void CheckProgress(std::string_view chunk, int oldValue, int maximum) {
+  const auto progress = veq::ReadProgress(chunk, oldValue, maximum);
+  const auto report = veq::ReadTimeReport(chunk);
+  Require(progress.has_value() == report.has_value(), "progress comes with a time report");
+  if (!progress) return;
+  Require(progress->seconds == veq::ParseTimeOfDay(*report), "progress seconds read the report");
+  const std::string& percent = progress->percent;
+  const std::size_t point = percent.find('.');
+  Require(point != std::string::npos && point >= 2 && point + 3 == percent.size() &&
+              AllDigits(std::string_view(percent).substr(0, point)) &&
+              AllDigits(std::string_view(percent).substr(point + 1)),
+          "the percentage reads 00.00");
+  Require(std::stod(percent) <= 100, "the bar's value never passes its limit");
+  Require(progress->label == "Progress: " + percent + "% Completed",
+          "the label holds the percentage");
+}
+
+void CheckLastLine(std::string_view outputs) {
+  const std::string line = veq::LastOutputLine(outputs);
+  const std::size_t lastKept = outputs.find_last_not_of("\r\n ");
+  if (lastKept == std::string_view::npos) {
+    Require(line.empty(), "output of blanks and line ends has no last line");
+    return;
+  }
+  // The result is the last line with trailing blanks taken off.
+  const std::string_view trimmed = outputs.substr(0, lastKept + 1);
+  const std::size_t lineEnd = trimmed.find_last_of("\r\n");
+  const std::size_t start = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+  Require(line == trimmed.substr(start), "the last non-empty line is returned");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view whole(reinterpret_cast<const char*>(data), size);
+  CheckTimeOfDay(whole);
+  CheckDuration(whole);
+  CheckTimeReport(whole);
+  CheckLastLine(whole);
+
+  // The progress bar's limit and value come from the end of the input; the bar keeps
+  // its value between 0 and its limit.
+  FuzzedDataProvider provider(data, size);
+  const int maximum = provider.ConsumeIntegralInRange<int>(0, std::numeric_limits<int>::max());
+  const int oldValue = provider.ConsumeIntegralInRange<int>(0, maximum);
+  const std::string chunk = provider.ConsumeRemainingBytesAsString();
+  CheckProgress(chunk, oldValue, maximum);
+  return 0;
+}
