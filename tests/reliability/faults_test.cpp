@@ -1,0 +1,162 @@
+// Missing, failing and killed tools, sources that are not audio or vanish, and outputs
+// that cannot be written: each ends with its failure shown, the source untouched and no
+// output file that could pass for a finished render.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QTimer>
+#include <optional>
+
+#include "app_fixture.h"
+#include "reliability_support.h"
+#include "support/audio_tools.h"
+#include "support/process_census.h"
+#include "support/restricted_folders.h"
+#include "ui/app_state.h"
+#include "ui/form2.h"
+
+namespace veq {
+namespace {
+
+enum class Source { kAudio, kNotAudio };
+enum class OutputFolder { kWritable, kWithoutWriteAccess, kFullDisk };
+
+struct Fault {
+  const char* label;
+  Source source = Source::kAudio;
+  double seconds = 1;
+  OutputFolder output = OutputFolder::kWritable;
+  bool toolsMissing = false;
+  bool deleteSourceAfterOpening = false;
+  bool killToolMidRender = false;
+  const char* duration = "1";    // SourceDuration after the probe
+  const char* reason = nullptr;  // part of the failure's tooltip, when one is known
+};
+
+const Fault kFaults[] = {
+    {.label = "EveryToolMissing", .toolsMissing = true, .duration = ""},
+    {.label = "ToolKilledMidRender", .seconds = 60, .killToolMidRender = true, .duration = "60"},
+    {.label = "SourceNotAudio",
+     .source = Source::kNotAudio,
+     .duration = "",
+     .reason = "does not contain any stream"},
+    {.label = "SourceDeletedAfterOpening",
+     .deleteSourceAfterOpening = true,
+     .reason = "No such file or directory"},
+    {.label = "OutputFolderWithoutWriteAccess",
+     .output = OutputFolder::kWithoutWriteAccess,
+     .reason = "The output file could not be created."},
+    // 10 s of 16-bit 44.1 kHz audio is 882 kB, on a disk of 200 kB.
+    {.label = "FullDisk",
+     .seconds = 10,
+     .output = OutputFolder::kFullDisk,
+     .duration = "10",
+     .reason = "Conversion failed!"},
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) {
+  *out << fault.label;
+}
+
+class FaultTest : public test::AppTest, public ::testing::WithParamInterface<Fault> {
+ protected:
+  test::TempDir noTools_;
+};
+
+TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
+  const Fault& fault = GetParam();
+  const auto outFolder = work_ / "out";
+  std::optional<test::UnwritableFolder> locked;
+  std::optional<test::TinyDisk> tiny;
+  switch (fault.output) {
+    case OutputFolder::kWritable:
+      std::filesystem::create_directory(outFolder);
+      break;
+    case OutputFolder::kWithoutWriteAccess:
+      locked.emplace(outFolder);
+      break;
+    case OutputFolder::kFullDisk:
+      tiny.emplace(outFolder, 200 * 1000);
+      if (!tiny->available()) GTEST_SKIP() << "a tiny disk needs root to mount a tmpfs";
+      break;
+  }
+
+  const auto source = work_ / "in.wav";
+  if (fault.source == Source::kAudio) {
+    test::GenerateAudio(source, fault.seconds);
+  } else {
+    test::WriteFileBytes(source, "[Preset#1]\nFrequency=hand-edited, not audio\n");
+  }
+  const std::string sourceBytes = test::ReadFileBytes(source);
+  // The program folder is empty already; PATH then offers no tool either.
+  std::optional<test::PathOverride> path;
+  if (fault.toolsMissing) path.emplace(noTools_.path().string());
+
+  AnswerDialogs({source.string()});
+  form().Command1(0).click();
+  EXPECT_EQ(App().SourceShortPath, source.string());
+  EXPECT_EQ(App().SourceDuration, fault.duration);
+  for (int i : {2, 3, 6, 7, 8}) EXPECT_TRUE(form().Command1(i).isEnabled()) << i;
+  if (fault.toolsMissing) {
+    form().Command1(2).click();  // the preview cannot start and returns at once
+    EXPECT_TRUE(test::ChildProcesses().empty());
+  }
+  if (fault.deleteSourceAfterOpening) std::filesystem::remove(source);
+
+  std::vector<std::string> killedItems;
+  QTimer watcher;
+  watcher.setInterval(5);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    Form2* form2 = App().form2;
+    if (!killedItems.empty() || !form2 || !form2->JobRunning()) return;
+    for (const auto& child : test::ChildProcesses()) {
+      if (child.command != "ffmpeg" || child.state == 'Z') continue;
+      killedItems = test::CommandLineOf(child.pid);
+      kill(child.pid, SIGKILL);
+    }
+  });
+  if (fault.killToolMidRender) watcher.start();
+
+  const auto output = outFolder / "out.wav";
+  AnswerDialogs({output.string()});
+  form().Command1(3).click();
+  ASSERT_TRUE(App().form2);
+  ASSERT_TRUE(test::WaitFor(test::RenderEnded, 60000));
+  watcher.stop();
+  path.reset();
+
+  Form2& form2 = *App().form2;
+  EXPECT_EQ(form2.Label1(2).Caption().toStdString(), "Progress: Render Failed");
+  EXPECT_EQ(form2.PBar().Value(), 0);
+  const std::string reason = form2.Label1(2).toolTip().toStdString();
+  if (fault.reason) {
+    EXPECT_NE(reason.find(fault.reason), std::string::npos) << reason;
+  }
+  if (fault.killToolMidRender) {
+    ASSERT_FALSE(killedItems.empty()) << "the render was seen running";
+    EXPECT_EQ(killedItems.back(), output.string());
+  }
+  EXPECT_FALSE(std::filesystem::exists(output));
+  EXPECT_TRUE(test::FolderEntries(outFolder).empty());
+  if (fault.deleteSourceAfterOpening) {
+    EXPECT_EQ(test::FolderEntries(work_.path()), (std::set<std::string>{"out"}));
+  } else {
+    EXPECT_EQ(test::ReadFileBytes(source), sourceBytes);
+    EXPECT_EQ(test::FolderEntries(work_.path()), (std::set<std::string>{"in.wav", "out"}));
+  }
+  EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000))
+      << "no child and no zombie is left";
+
+  // The window closes as after any job, and the program goes on.
+  form2.Command1().click();
+  EXPECT_TRUE(test::WaitFor([] { return App().form2.isNull(); }));
+  EXPECT_TRUE(form().isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                           return std::string(info.param.label);
+                         });
+
+}  // namespace
+}  // namespace veq

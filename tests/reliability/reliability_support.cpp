@@ -1,0 +1,151 @@
+#include "reliability_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "support/process_census.h"
+#include "support/temp_dir.h"
+#include "ui/app_state.h"
+#include "ui/form2.h"
+
+namespace veq::test {
+
+namespace {
+
+std::vector<std::string> SplitAtNul(const std::string& all) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == '\0') {
+      items.push_back(all.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return items;
+}
+
+// A shell word that stands for the text exactly: single quotes, with each quote in it closed,
+// escaped and reopened.
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineOf(int pid) {
+  return SplitAtNul(ReadFileBytes("/proc/" + std::to_string(pid) + "/cmdline"));
+}
+
+std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::optional<std::filesystem::path> FindOnPath(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / tool;
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (candidate.is_absolute() && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+PathOverride::PathOverride(const std::string& path) {
+  if (const char* old = std::getenv("PATH")) saved_ = old;
+  setenv("PATH", path.c_str(), 1);
+}
+
+PathOverride::~PathOverride() {
+  if (saved_) {
+    setenv("PATH", saved_->c_str(), 1);
+  } else {
+    unsetenv("PATH");
+  }
+}
+
+CurrentFolder::CurrentFolder(const std::filesystem::path& folder)
+    : saved_(std::filesystem::current_path()) {
+  std::filesystem::current_path(folder);
+}
+
+CurrentFolder::~CurrentFolder() {
+  std::error_code ec;
+  std::filesystem::current_path(saved_, ec);
+}
+
+ToolRecorder::ToolRecorder(const std::filesystem::path& folder,
+                           const std::filesystem::path& logFolder,
+                           const std::vector<std::string>& tools)
+    : logFolder_(logFolder) {
+  for (const std::string& tool : tools) {
+    const std::optional<std::filesystem::path> real = FindOnPath(tool);
+    if (!real) throw std::runtime_error(tool + " is not on PATH");
+    // The count first, so that the calls can be told apart in one NUL-separated log.
+    const std::filesystem::path script = folder / tool;
+    WriteFileBytes(script, "#!/bin/bash\nprintf '%s\\0' \"$(($# + 1))\" \"$0\" \"$@\" >> " +
+                               ShellQuoted((logFolder_ / tool).string()) + "\nexec " +
+                               ShellQuoted(real->string()) + " \"$@\"\n");
+    chmod(script.c_str(), 0755);
+  }
+}
+
+std::vector<std::vector<std::string>> ToolRecorder::Calls(const std::string& tool) const {
+  const std::vector<std::string> items = SplitAtNul(ReadFileBytes(logFolder_ / tool));
+  std::vector<std::vector<std::string>> calls;
+  for (size_t i = 0; i < items.size();) {
+    const size_t count = std::stoul(items[i]);
+    if (i + 1 + count > items.size()) throw std::runtime_error("truncated log of " + tool);
+    calls.emplace_back(items.begin() + static_cast<long>(i) + 1,
+                       items.begin() + static_cast<long>(i + 1 + count));
+    i += 1 + count;
+  }
+  return calls;
+}
+
+ProcessFigures MeasureProcess() {
+  ProcessFigures figures;
+  figures.openFds = OpenFileDescriptorCount();
+  for (const ChildInfo& child : ChildProcesses()) {
+    ++figures.children;
+    if (child.state == 'Z') ++figures.zombies;
+  }
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Threads:", 0) == 0) figures.threads = std::stoi(line.substr(8));
+    if (line.rfind("VmRSS:", 0) == 0) figures.residentKb = std::stol(line.substr(6));
+  }
+  return figures;
+}
+
+std::string ThreadNames() {
+  std::string names;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::string name = ReadFileBytes(task.path() / "comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  return names;
+}
+
+bool RenderEnded() {
+  // Timer1 goes off as the job starts, so a window whose timer is off and whose job is not
+  // running has finished it.
+  Form2* form2 = App().form2;
+  return form2 && !form2->IsUnloaded() && !form2->JobRunning() && !form2->Timer1().IsEnabled();
+}
+
+}  // namespace veq::test

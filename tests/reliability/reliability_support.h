@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace veq::test {
+
+// The argument list a process was started with, read from /proc (empty once it has exited).
+std::vector<std::string> CommandLineOf(int pid);
+
+// The names in a folder (not recursive).
+std::set<std::string> FolderEntries(const std::filesystem::path& folder);
+
+// The first executable of that name on PATH, or nothing.
+std::optional<std::filesystem::path> FindOnPath(const std::string& tool);
+
+// Replaces PATH for the life of the object.
+class PathOverride {
+ public:
+  explicit PathOverride(const std::string& path);
+  ~PathOverride();
+  PathOverride(const PathOverride&) = delete;
+  PathOverride& operator=(const PathOverride&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// Makes a folder the current one for the life of the object, so that anything a stray shell
+// would create in the current folder shows up there.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder);
+  ~CurrentFolder();
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
+// Puts recording front ends of the real tools into a folder: each writes the argument list it
+// was started with into a log outside that folder and then runs the real tool with it.
+class ToolRecorder {
+ public:
+  ToolRecorder(const std::filesystem::path& folder, const std::filesystem::path& logFolder,
+               const std::vector<std::string>& tools);
+
+  // Every start of the tool so far, each as its full argument list (program first).
+  std::vector<std::vector<std::string>> Calls(const std::string& tool) const;
+
+ private:
+  std::filesystem::path logFolder_;
+};
+
+// Figures of this process that a leak of children, descriptors or threads would raise.
+struct ProcessFigures {
+  int openFds = 0;
+  int threads = 0;
+  int children = 0;
+  int zombies = 0;
+  long residentKb = 0;
+};
+ProcessFigures MeasureProcess();
+// The names of this process's threads, for a message.
+std::string ThreadNames();
+
+// The render window is open and its one job has run to its end.
+bool RenderEnded();
+
+}  // namespace veq::test
