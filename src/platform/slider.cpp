@@ -41,6 +41,15 @@ void Slider::ShowValueTip() {
   QToolTip::showText(mapToGlobal(handle.bottomRight()), QString::number(value()), this);
 }
 
+QPointF Slider::ThumbCentreAt(int value) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.sliderPosition = value;
+  option.sliderValue = value;
+  return QRectF(style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this))
+      .center();
+}
+
 Slider* Slider::Clone() const {
   auto* copy = new Slider(orientation(), parentWidget());
   CopyLook(*this, *copy);

@@ -29,6 +29,9 @@ class Slider : public QSlider {
 
   bool IsValueTipActive() const { return valueTipActive_; }
 
+  // The centre of the thumb when the slider stands at a value, in the slider's pixels.
+  QPointF ThumbCentreAt(int value) const;
+
  signals:
   void Scroll();
   void Change();

@@ -3,6 +3,7 @@
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 #include "platform/control_support.h"
 
@@ -145,8 +146,18 @@ void Surface::ShapesChanged() {
   if (shapeLayer_) shapeLayer_->update();
 }
 
+void Surface::SetBackgroundPainter(std::function<void(QPainter&)> painter) {
+  backgroundPainter_ = std::move(painter);
+  update();
+}
+
 void Surface::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (backgroundPainter_) {
+    painter.save();
+    backgroundPainter_(painter);
+    painter.restore();
+  }
   for (const auto& line : lines_) {
     // A flat cap keeps a line of no length invisible and ends lines at their points.
     if (!line->visible_ || line->width_ <= 0) continue;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,10 @@ class Surface : public QWidget {
   int InnerWidth() const { return contentsRect().width(); }
   int InnerHeight() const { return contentsRect().height(); }
 
+  // A drawing of the surface's own, painted over its background and under its lines,
+  // shapes and child controls, in the surface's pixels. An empty function removes it.
+  void SetBackgroundPainter(std::function<void(QPainter&)> painter);
+
  signals:
   // The mouse moved over the surface's own background, with or without a button held.
   void MouseMove();
@@ -125,6 +130,7 @@ class Surface : public QWidget {
   virtual void PaintBorder(QPainter& painter);
   void ShapesChanged();
 
+  std::function<void(QPainter&)> backgroundPainter_;
   std::vector<std::unique_ptr<Line>> lines_;
   std::vector<std::unique_ptr<Shape>> shapes_;
   ShapeLayer* shapeLayer_ = nullptr;  // created with the first shape

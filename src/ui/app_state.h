@@ -18,6 +18,7 @@ struct AppContext {
 
   std::string SourceShortPath;  // the source as the tool lines use it
   std::string SourceDuration;   // whole seconds as digits, or empty
+  int SourceSampleRate = 0;     // Hz, as the probe read it; 0 until then
   std::string OutputPath;       // as the save dialog returned it
   std::string OutputShortPath;  // the output as the render line uses it
 

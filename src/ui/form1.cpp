@@ -29,6 +29,7 @@ Form1::Form1() : Window(nullptr, WindowKind::kMain) {
   BuildOptionsPanel();
   BuildStatusStrip();
   BuildFormControls();
+  Picture1(0).SetBackgroundPainter([this](QPainter& painter) { PaintResponseCurve(painter); });
   // Designed values raise no events; handlers take over from here.
   WireHandlers();
   Form_Load();
@@ -99,6 +100,8 @@ void Form1::Label4_MouseUp(int index) {
 
 void Form1::Option2_Click(int index) {
   veq::Option2_Click(App().state, *this, index);
+  // The scale changes even when no band moves.
+  ResponseChanged();
 }
 
 void Form1::Option3_Click(int index) {
@@ -190,6 +193,11 @@ void Form1::SetCaptionText(Caption which, const std::string& text) {
 
 void Form1::SetEqWindowText(const std::string& text) {
   LoadForm3()->SetEqText(text);
+  // A rebuild clears the text and then writes the new EQ string: from then on it is the
+  // chain the tools run.
+  if (text.empty()) return;
+  builtChain_ = ModelChain(App().state);
+  ResponseChanged();
 }
 
 }  // namespace veq

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/equalizer_window.h"
+#include "core/response_model.h"
 #include "jobs/runner_slot.h"
 #include "platform/button.h"
 #include "platform/check_box.h"
@@ -17,6 +20,8 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "presets/preset_window.h"
+#include "ui/output_warning.h"
+#include "ui/response_curve.h"
 
 namespace veq {
 
@@ -157,6 +162,22 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
 
   Label* CaptionLabel(Caption which) const;
 
+  // The combined response behind the band sliders and the warning before bad output.
+  // Any change of the chain, the gain, the range or the rate marks the curve for the next
+  // paint and checks the output once the current event has been handled, so the 32
+  // rebuilds of a bandwidth change or a glide tick cost one check.
+  void ResponseChanged();
+  void CheckOutputWarning();
+  // The band read-out in Label7(7); a warning about the output takes its place while the
+  // warning holds.
+  void ShowValueReadout(const std::string& text);
+  void ShowOutputWarning();
+  // The chain as the tools run it, at the rate they run it: the source's once the probe
+  // has read it.
+  ChainModel OutputChain() const;
+  int OutputSampleRate() const;
+  void PaintResponseCurve(QPainter& painter);
+
   ControlArray<Panel> picture1_;
   ControlArray<Slider> slider1_;
   ControlArray<Label> label1_;
@@ -193,6 +214,23 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   bool durationRead_ = false;  // the probe's duration line has been read
   std::string probeText_;      // the probe's output so far
   bool ending_ = false;        // CleanUnload has begun
+  bool rateRead_ = false;      // the probe's sample rate has been read
+
+  // The chain of the EQ string as last built (none before the first build), the curve
+  // drawn from it and what it was drawn for, and the warning shown in Label7(7).
+  ChainModel builtChain_;
+  struct CurveInputs {
+    std::vector<CurveColumn> columns;
+    CurveScale scale;
+    double leftX = 0, rightX = 0;
+    friend bool operator==(const CurveInputs&, const CurveInputs&) = default;
+  };
+  CurveInputs curveInputs_;
+  std::vector<CurveRun> curve_;
+  bool curveDirty_ = true;
+  bool checkPending_ = false;
+  std::optional<OutputWarning> warning_;
+  std::string valueReadout_ = "Selected Frequency Value:  0db";
 };
 
 }  // namespace veq

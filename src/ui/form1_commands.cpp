@@ -90,7 +90,7 @@ void Form1::SetPresetCaption(const std::string& text) {
 }
 
 void Form1::SetValueReadout(const std::string& text) {
-  Label7(7).SetCaption(QString::fromStdString(text));
+  ShowValueReadout(text);
 }
 
 void Form1::EnableGlideTimer() {

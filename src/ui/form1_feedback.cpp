@@ -31,7 +31,7 @@ void Form1::ShowBandFeedback(int index) {
       ComputeBandFeedback(slider.value(), slider.minimum(), place.top(), place.height(),
                           App().state.RangeMode, Label1(index).Caption().toStdString());
   Label7(4).SetCaption(QString::fromStdString(feedback.frequencyCaption));
-  Label7(7).SetCaption(QString::fromStdString(feedback.valueCaption));
+  ShowValueReadout(feedback.valueCaption);
   if (!feedback.drawBar) return;
   Line& bar = Line4(index);
   const QLineF points = ClientPoints(bar);
@@ -46,6 +46,8 @@ void Form1::ShowGainFeedback() {
   const QLineF points = ClientPoints(Line10());
   SetClientPoints(Line10(), QLineF(feedback.x1, points.y1(), feedback.x2, points.y2()));
   ApplyClipboardCaptionRule(*this);
+  // Every gain change passes here just before the master gain is stored.
+  ResponseChanged();
 }
 
 void Form1::HighlightBandLabel(int index) {

@@ -46,6 +46,12 @@ void Form1::GetSourceDuration() {
   const ToolLine line = ProbeLine(ProgramFolder(), App().SourceShortPath);
   probeText_.clear();
   durationRead_ = false;
+  rateRead_ = false;
+  // A new source's rate is unknown until its probe reads it.
+  if (App().SourceSampleRate != 0) {
+    App().SourceSampleRate = 0;
+    ResponseChanged();
+  }
   probing_ = true;
   runner->CommandLine(line.text, line.items);
   runner->ExecuteCommand("");
@@ -57,11 +63,20 @@ void Form1::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
   Yield();
   // The duration line may be split between two chunks, so the probe's text is read as
   // it grows; the line counts once eight characters follow "Duration: " or the output
-  // has ended. During a preview a chunk is read on its own.
+  // has ended. During a preview a chunk is read on its own. The probe's text is also kept
+  // until its first audio stream line gives the source's sample rate.
   std::string_view text = CommandOutputs;
   if (probing_) {
-    if (durationRead_) return;
+    if (durationRead_ && rateRead_) return;
     probeText_ += CommandOutputs;
+    if (!rateRead_) {
+      if (const std::optional<int> rate = ReadSampleRate(probeText_)) {
+        rateRead_ = true;
+        App().SourceSampleRate = *rate;
+        ResponseChanged();
+      }
+    }
+    if (durationRead_) return;
     const size_t at = probeText_.find("Duration:");
     if (at == std::string::npos) return;
     const bool complete = probeText_.size() >= at + 18 || CommandOutputs.empty();

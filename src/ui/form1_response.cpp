@@ -1,0 +1,134 @@
+// The combined response of the chain drawn behind the band sliders, and the warning in the
+// status strip when the output would be invalid or rise above the scale.
+#include <QColor>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPalette>
+#include <QRect>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+#include "core/band_table.h"
+#include "platform/appearance.h"
+#include "platform/colors.h"
+#include "ui/app_state.h"
+#include "ui/chain_magnitude.h"
+#include "ui/form1.h"
+
+namespace veq {
+namespace {
+
+// Until the probe reads the source's rate, the chain is judged at the most common one.
+constexpr int kDefaultSampleRate = 44100;
+
+constexpr double kCurveWidth = 2;  // pixels
+
+// The status strip's designed text colour, and dark red while a warning stands there.
+const QColor kReadoutColor(64, 64, 64);
+const QColor kWarningColor(176, 0, 0);
+
+// Locale-free: the program's locale must not change what "31.5" means.
+double BandFrequency(int band) {
+  const std::string_view text = BandTable[band].frequency;
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+}  // namespace
+
+int Form1::OutputSampleRate() const {
+  const int rate = App().SourceSampleRate;
+  return rate > 0 ? rate : kDefaultSampleRate;
+}
+
+void Form1::ShowValueReadout(const std::string& text) {
+  valueReadout_ = text;
+  ShowOutputWarning();
+}
+
+void Form1::ShowOutputWarning() {
+  Label& label = Label7(7);
+  const QString caption = QString::fromStdString(warning_ ? warning_->text : valueReadout_);
+  const QString tip = warning_ ? QString::fromStdString(warning_->detail) : QString();
+  const QColor color = warning_ ? kWarningColor : kReadoutColor;
+  // Every band step passes here; only what changes is touched.
+  label.SetCaption(caption);
+  if (label.toolTip() != tip) label.setToolTip(tip);
+  if (label.palette().color(QPalette::WindowText) != color) SetForeColor(label, color);
+}
+
+ChainModel Form1::OutputChain() const {
+  ChainModel chain = builtChain_;
+  chain.masterGain = App().state.MasterGain;
+  return chain;
+}
+
+void Form1::ResponseChanged() {
+  curveDirty_ = true;
+  if (picture1_.Contains(0)) Picture1(0).update();
+  if (checkPending_) return;
+  checkPending_ = true;
+  QMetaObject::invokeMethod(this, &Form1::CheckOutputWarning, Qt::QueuedConnection);
+}
+
+void Form1::CheckOutputWarning() {
+  checkPending_ = false;
+  warning_ = CheckOutput(OutputChain(), OutputSampleRate(), App().state.RangeMode);
+  ShowOutputWarning();
+}
+
+void Form1::PaintResponseCurve(QPainter& painter) {
+  if (!slider1_.Contains(0)) return;
+  const Panel& panel = Picture1(0);
+  CurveInputs inputs;
+  for (const auto& [band, slider] : slider1_) {
+    const QRect place = slider->geometry();
+    inputs.columns.push_back({place.x() + place.width() / 2.0, BandFrequency(band)});
+  }
+  const Slider& first = Slider1(0);
+  const double top = first.geometry().top();
+  inputs.scale = {top + first.ThumbCentreAt(first.minimum()).y(),
+                  top + first.ThumbCentreAt(first.maximum()).y(),
+                  ScaleLimitDb(App().state.RangeMode)};
+  const QRect inner = panel.contentsRect();
+  inputs.leftX = inner.left();
+  inputs.rightX = inner.left() + inner.width();
+
+  if (curveDirty_ || !(inputs == curveInputs_)) {
+    curve_ = ResponseCurve(PrepareChainMagnitude(OutputChain(), OutputSampleRate()), inputs.columns,
+                           inputs.scale, inputs.leftX, inputs.rightX);
+    curveInputs_ = std::move(inputs);
+    curveDirty_ = false;
+  }
+
+  // Each step of the curve is a small solid rectangle from its lower to its higher end, as
+  // thick as the curve, and level steps join into one: a stroked line would make the
+  // raster engine work through a thousand spans on every frame.
+  for (const CurveRun& run : curve_) {
+    const QColor color = FromPacked(run.clipped ? kCurveClippedColor : kCurveColor);
+    QRect pending;
+    for (std::size_t i = 1; i < run.points.size(); ++i) {
+      const CurvePoint& a = run.points[i - 1];
+      const CurvePoint& b = run.points[i];
+      const int left = static_cast<int>(std::floor(a.x));
+      const int right = std::max(left + 1, static_cast<int>(std::ceil(b.x)));
+      const int top = static_cast<int>(std::lround(std::min(a.y, b.y) - kCurveWidth / 2));
+      const int bottom = static_cast<int>(std::lround(std::max(a.y, b.y) + kCurveWidth / 2));
+      const QRect step(left, top, right - left, std::max(bottom - top, 1));
+      if (pending.isValid() && pending.top() == step.top() && pending.height() == step.height() &&
+          pending.x() + pending.width() >= step.x()) {
+        pending.setRight(step.right());
+        continue;
+      }
+      if (pending.isValid()) painter.fillRect(pending, color);
+      pending = step;
+    }
+    if (pending.isValid()) painter.fillRect(pending, color);
+  }
+}
+
+}  // namespace veq
