@@ -128,8 +128,13 @@ void Form2::DosCommand() {
       label1_[2]->setToolTip({});
     } else {
       label1_[2]->SetCaption("Progress: Render Failed");
-      label1_[2]->setToolTip(QString::fromStdString(
-          jobOutput_.empty() ? std::string("The output file could not be created.") : lastLine));
+      std::string reason = lastLine;
+      if (jobOutput_.empty()) {
+        reason = "The output file could not be created.";
+      } else if (!status && lastLine.empty()) {
+        reason = "ffmpeg could not be started.";
+      }
+      label1_[2]->setToolTip(QString::fromStdString(reason));
     }
     pbar_->SetValue(0);
   }

@@ -34,7 +34,10 @@ struct Fault {
 };
 
 const Fault kFaults[] = {
-    {.label = "EveryToolMissing", .toolsMissing = true, .duration = ""},
+    {.label = "EveryToolMissing",
+     .toolsMissing = true,
+     .duration = "",
+     .reason = "ffmpeg could not be started."},
     {.label = "ToolKilledMidRender", .seconds = 60, .killToolMidRender = true, .duration = "60"},
     {.label = "SourceNotAudio",
      .source = Source::kNotAudio,
