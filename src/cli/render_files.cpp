@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cli/interrupt_watch.h"
+#include "cli/response_table.h"
 #include "cli/staged_output.h"
+#include "core/response_model.h"
 #include "jobs/dos_outputs.h"
 #include "jobs/output_readers.h"
 #include "jobs/render_job.h"
@@ -35,16 +37,26 @@ std::string OutputName(const fs::path& source, const std::string& extension) {
   return source.stem().string() + "." + extension;
 }
 
-// The source's duration in whole seconds as the probe reads it; nothing when unknown.
-std::optional<int> ProbeDuration(const std::string& programFolder, const std::string& source) {
+// What the probe reads of a source: its duration in whole seconds and its sample rate,
+// each nothing when unknown.
+struct ProbeResult {
+  std::optional<int> duration;
+  std::optional<int> sampleRate;
+};
+
+ProbeResult ProbeSource(const std::string& programFolder, const std::string& source) {
   DOSOutputs runner;
   const ToolLine line = ProbeLine(programFolder, source);
   runner.CommandLine(line.text, line.items);
   runner.ExecuteCommand();
+  ProbeResult result;
+  result.sampleRate = ReadSampleRate(runner.Outputs());
   const std::optional<std::string> duration = ReadDuration(runner.Outputs());
-  if (!duration || duration->empty()) return std::nullopt;
-  const int seconds = std::stoi(*duration);
-  return seconds > 0 ? std::optional<int>(seconds) : std::nullopt;
+  if (duration && !duration->empty()) {
+    const int seconds = std::stoi(*duration);
+    if (seconds > 0) result.duration = seconds;
+  }
+  return result;
 }
 
 // Feeds the tool's "time" reports to the progress line. The tool ends each report with a
@@ -127,10 +139,18 @@ class SourceRenderer {
     std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, reason);
     if (!staged) return Failed(source, "cannot write in " + request_.outFolder + ": " + reason);
 
-    const std::optional<int> duration = ProbeDuration(programFolder_, sourcePath);
+    const ProbeResult probed = ProbeSource(programFolder_, sourcePath);
     if (Interrupted()) return Interruption(source);
+    // A chain that cannot run at the source's rate renders noise or constant DC, never
+    // the user's sound: that file is not written.
+    if (probed.sampleRate) {
+      const ChainModel chain = ModelChain(state_);
+      if (!ChainIsValid(chain, *probed.sampleRate)) {
+        return Failed(source, DescribeInvalidChain(chain, *probed.sampleRate));
+      }
+    }
 
-    ProgressFeed feed(progress_, source, duration);
+    ProgressFeed feed(progress_, source, probed.duration);
     DOSOutputs runner;
     runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
         [&feed](const std::string& chunk) { feed.Receive(chunk); }));

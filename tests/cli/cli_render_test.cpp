@@ -237,3 +237,29 @@ TEST_F(CliRenderTest, InterruptStopsTheRenderAndLeavesNoOutput) {
 
 }  // namespace
 }  // namespace veq
+
+namespace veq {
+namespace {
+
+// Bandwidth 208 poisons the 20 kHz filter at 44.1 kHz but not at 48 kHz: the file whose
+// rate cannot take the chain is not written, the other is.
+TEST(CliRenderValidityTest, AChainInvalidAtTheSourcesRateWritesNoFile) {
+  const test::CliFolders folders;
+  std::filesystem::create_directories(folders.work / "out");
+  test::WriteFileBytes(folders.presetFile(),
+                       "[Preset#4]\nFrequency=0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
+                       "0:0:0:0:0:-2:LowCut=1:Range=0:BandWidth=208:AudioGain=100\n");
+  test::GenerateAudio(folders.work / "cd.wav", 1.0, "sine=frequency=440", 44100);
+  test::GenerateAudio(folders.work / "dat.wav", 1.0, "sine=frequency=440", 48000);
+  const test::CliRun run = test::RunCli({"--render", "4", "cd.wav", "dat.wav", "--out", "out"},
+                                        folders.program, folders.work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("failed: cd.wav: the 20 kHz band's filter is invalid at 44100 Hz"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("done: out/dat.wav"), std::string::npos) << run.out;
+  EXPECT_EQ(Listing(folders.work / "out"), (std::vector<std::string>{"dat.wav"}));
+}
+
+}  // namespace
+}  // namespace veq
