@@ -92,20 +92,23 @@ std::string DOSOutputs::ExecuteCommand(const std::string& commandLine) {
   writeEnd.Reset();  // from now on only the child holds the write end
 
   const ActiveRun run(*this, std::move(child), std::move(readEnd));
-  mOutputs.clear();
-  char buffer[kReadSize];
+  mOutputs.Clear();
+  // One chunk text for the whole run, read into directly: its storage is allocated once, and
+  // after a full read, the usual case, making room for the next one costs nothing.
+  std::string chunk;
   for (;;) {
+    chunk.resize(kReadSize);
     ssize_t count;
     do {
-      count = read(run.ReadEnd(), buffer, sizeof buffer);
+      count = read(run.ReadEnd(), chunk.data(), kReadSize);
     } while (count < 0 && errno == EINTR);
     // One character per byte; the end of the output (or a failed read) gives the empty chunk.
-    const std::string chunk(buffer, static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-    mOutputs += chunk;
+    chunk.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    mOutputs.Append(chunk);
     RaiseReceiveOutputs(chunk);
     if (count <= 0) break;
   }
-  return mOutputs;
+  return mOutputs.Text();
 }
 
 void DOSOutputs::Stop() {
@@ -143,7 +146,9 @@ void DOSOutputs::RaiseReceiveOutputs(const std::string& chunk) const {
   const std::shared_ptr<const Subscribers> subscribers = mSubscribers;
   if (!subscribers) return;
   for (const auto& handler : *subscribers) {
-    if (IsSubscribed(handler)) (*handler)(chunk);
+    // The list is replaced on every change, so while it is still the current one each of its
+    // handlers is subscribed; only after a change does a handler need looking up.
+    if (mSubscribers == subscribers || IsSubscribed(handler)) (*handler)(chunk);
   }
 }
 

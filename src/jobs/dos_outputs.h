@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jobs/child_process.h"
+#include "jobs/growing_text.h"
 
 namespace veq {
 
@@ -36,7 +37,7 @@ class DOSOutputs {
   void CommandLine(const std::string& text, std::vector<std::string> items);
   std::string CommandLine() const { return mCommand; }
   // The whole output of the last run whose child started.
-  std::string Outputs() const { return mOutputs; }
+  std::string Outputs() const { return mOutputs.Text(); }
 
   // Runs the command and returns its whole output once the output has ended. A non-empty
   // argument first replaces the command, as CommandLine(text) does, for later runs too. Returns
@@ -67,7 +68,7 @@ class DOSOutputs {
   bool IsSubscribed(const std::shared_ptr<const ReceiveOutputsHandler>& handler) const;
 
   std::string mCommand;
-  std::string mOutputs;
+  GrowingText mOutputs;
   std::vector<std::string> mItems;
   std::optional<int> mExitStatus;
   // Replaced, never changed in place, so a run can keep the list it is calling.

@@ -20,7 +20,74 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  connect(this, &QPlainTextEdit::textChanged, this, &TextArea::Change);
+  connect(this, &QPlainTextEdit::textChanged, this, &TextArea::OnDocumentTextChanged);
+}
+
+void TextArea::setPlainText(const QString& text) {
+  // Like QPlainTextEdit, every setting raises Change once, also one that keeps the text.
+  pendingText_ = text;
+  if (isVisible() && !showPosted_) {
+    showPosted_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { showPosted_ = false; }, Qt::QueuedConnection);
+  }
+  emit Change();
+}
+
+QString TextArea::toPlainText() const {
+  // Read back as the document holds it (line breaks, separators), so it takes the text first.
+  ShowPendingText();
+  return QPlainTextEdit::toPlainText();
+}
+
+void TextArea::appendPlainText(const QString& text) {
+  ShowPendingText();
+  QPlainTextEdit::appendPlainText(text);
+}
+
+QTextDocument* TextArea::document() const {
+  ShowPendingText();
+  return QPlainTextEdit::document();
+}
+
+QTextCursor TextArea::textCursor() const {
+  ShowPendingText();
+  return QPlainTextEdit::textCursor();
+}
+
+void TextArea::moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode) {
+  ShowPendingText();
+  QPlainTextEdit::moveCursor(operation, mode);
+}
+
+void TextArea::CaretToStart() {
+  moveCursor(QTextCursor::Start);
+}
+
+void TextArea::ShowPendingText() const {
+  if (!pendingText_) return;
+  const QString text = std::move(*pendingText_);
+  pendingText_.reset();
+  // The text and its Change went out when it was set; the display only catches up.
+  showing_ = true;
+  const_cast<TextArea*>(this)->QPlainTextEdit::setPlainText(text);
+  showing_ = false;
+}
+
+void TextArea::OnDocumentTextChanged() {
+  if (!showing_) emit Change();
+}
+
+bool TextArea::event(QEvent* event) {
+  // Whatever the box is about to handle (its posted catch-up, showing, a key) works on the
+  // latest text.
+  ShowPendingText();
+  return QPlainTextEdit::event(event);
+}
+
+bool TextArea::viewportEvent(QEvent* event) {
+  ShowPendingText();
+  return QPlainTextEdit::viewportEvent(event);
 }
 
 void TextArea::mouseMoveEvent(QMouseEvent* event) {

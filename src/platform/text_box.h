@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <optional>
 
 namespace veq {
 
@@ -29,21 +30,50 @@ class TextBox : public QLineEdit {
 
 // A multi-line, editable text box with both scroll bars and no line wrapping.
 // Text: setPlainText()/toPlainText(); lines read back separated by "\n" (a "\r\n" given to
-// setPlainText becomes one line break). Background, focus and events as TextBox.
+// setPlainText becomes one line break). Background and focus as TextBox; MouseMove as
+// TextBox; Change is raised by every setPlainText (also one that keeps the text) and by typing.
+//
+// Laying a long line out costs far more than keeping it, and a program may write the box many
+// times in one handler (or while it is hidden) for one text the user ever sees. So the box
+// keeps the text it is given at once, raises Change at once, and hands the text to its
+// document (and so to its layout and scroll bars) when it next handles an event, which is the
+// next pass of the event loop while it is visible and its showing while it is hidden, or when
+// the text or the cursor is asked for. The functions below that share QPlainTextEdit's names
+// are the box's own: call them through a TextArea. Other QPlainTextEdit functions called
+// between a setPlainText and the next event see the text from before it.
 class TextArea : public QPlainTextEdit {
   Q_OBJECT
 
  public:
   explicit TextArea(QWidget* parent);
 
-  void CaretToStart() { moveCursor(QTextCursor::Start); }
+  void setPlainText(const QString& text);
+  QString toPlainText() const;
+  void appendPlainText(const QString& text);
+  QTextDocument* document() const;
+  QTextCursor textCursor() const;
+  void moveCursor(QTextCursor::MoveOperation operation,
+                  QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
+
+  void CaretToStart();
 
  signals:
   void Change();
   void MouseMove();
 
  protected:
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  // Gives a text set since the last event to the display.
+  void ShowPendingText() const;
+  void OnDocumentTextChanged();
+
+  mutable std::optional<QString> pendingText_;
+  bool showPosted_ = false;
+  mutable bool showing_ = false;  // the display is taking the pending text
 };
 
 }  // namespace veq

@@ -61,6 +61,25 @@ TEST_F(RunnerTest, OutputArrivesInReadsOfAtMost256Bytes) {
   EXPECT_EQ(runner->Outputs(), text);
 }
 
+TEST_F(RunnerTest, LongOutputIsCollectedWholeAndTheNextRunHoldsOnlyItsOwn) {
+  // About 1.2 MB of numbered lines: the collected text grows many times over.
+  runner->CommandLine("/usr/bin/seq 1 200000");
+  const std::string output = runner->ExecuteCommand();
+  std::string expected;
+  for (int i = 1; i <= 200000; ++i) expected += std::to_string(i) + "\n";
+  EXPECT_EQ(output, expected);
+  EXPECT_EQ(runner->Outputs(), expected);
+  std::string joined;
+  for (const std::string& chunk : chunks) {
+    ASSERT_LE(chunk.size(), 256u);
+    joined += chunk;
+  }
+  EXPECT_EQ(joined, expected);
+
+  EXPECT_EQ(runner->ExecuteCommand("/bin/echo short"), "short\n");
+  EXPECT_EQ(runner->Outputs(), "short\n");
+}
+
 TEST_F(RunnerTest, StandardOutputAndErrorArriveInTheOrderWritten) {
   SetShellCommand(*runner, "printf out1; printf err1 >&2; printf out2; printf err2 >&2");
   EXPECT_EQ(runner->ExecuteCommand(), "out1err1out2err2");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <vector>
@@ -67,6 +68,42 @@ TEST(TextAreaTest, ChangeOnProgramAndTypedTextWithoutWrapping) {
   EXPECT_EQ(seen.back(), "a\nbc");
   area->CaretToStart();
   EXPECT_EQ(area->textCursor().position(), 0);
+}
+
+TEST(TextAreaTest, TheLatestTextReachesTheDisplayWhenShownOrAtTheNextPass) {
+  Window window;
+  window.resize(600, 300);
+  auto* area = new TextArea(&window);
+  area->setGeometry(8, 8, 553, 193);
+  int changes = 0;
+  QObject::connect(area, &TextArea::Change, [&] { ++changes; });
+  // What the display holds, read past the box's own functions.
+  const auto shown = [area] {
+    return static_cast<QPlainTextEdit*>(area)->document()->toPlainText();
+  };
+
+  // Written while hidden, several times: every write raises Change; showing shows the last.
+  area->setPlainText("first");
+  area->setPlainText("");
+  area->setPlainText("second\r\nline");
+  EXPECT_EQ(changes, 3);
+  window.ShowModeless();
+  QApplication::processEvents();
+  EXPECT_EQ(shown(), "second\nline");
+
+  // Written twice in one handler while visible: the next pass of the event loop shows the last.
+  area->setPlainText("a");
+  area->setPlainText("b");
+  EXPECT_EQ(changes, 5);
+  QApplication::processEvents();
+  EXPECT_EQ(shown(), "b");
+
+  // A key pressed right after a write edits the written text.
+  area->setPlainText("typed");
+  area->setFocus();
+  QTest::keyClicks(area, "x");
+  EXPECT_EQ(area->toPlainText(), "xtyped");
+  EXPECT_EQ(changes, 7);
 }
 
 }  // namespace

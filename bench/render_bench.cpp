@@ -1,0 +1,231 @@
+// What the program adds to the time ffmpeg needs: its render path (Save As, the progress window,
+// ffmpeg through the runner with a yield on every chunk of output, the end of the job) against
+// ffmpeg started directly with the same items on the same 60-second file. The two are
+// alternated, and which goes first changes every round, so that a change in the machine's
+// load reaches both alike; the figure is the median of the rounds' ratios. Beside it: the
+// processor time ffmpeg itself used on each path (the same work should cost the same), and
+// the processor time of the program's own process during its render.
+//
+// The program's time runs from the progress window's timer tick that starts the job to the
+// end of that tick's handling (the window then shows its finished state); the second the
+// window waits after loading is its design and is not counted. ffmpeg's time runs from its
+// start to its exit, with its output going to /dev/null; it too starts after an idle second.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/band_table.h"
+#include "jobs/tool_lines.h"
+#include "platform/file_dialog.h"
+#include "platform/program_folder.h"
+#include "program_session.h"
+#include "ui/app_state.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/save_as.h"
+
+extern char** environ;
+
+namespace veq::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kSourceSeconds = 60;
+constexpr int kProgressWindowDelayMs = 1000;
+
+// Runs a program with an argument list, no shell, its input and output on /dev/null. Returns
+// its exit code, or -1 when it could not start or did not exit normally.
+int RunQuietly(const std::vector<std::string>& items) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> argv;
+  for (const std::string& item : items) argv.push_back(const_cast<char*>(item.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// One render's wall time and the processor time of the ffmpeg it ran and of this process.
+struct Render {
+  double seconds = 0;
+  double ffmpegCpu = 0;
+  double ownCpu = 0;
+};
+
+// Measures the processor time around a render; the tool is reaped before it returns.
+template <typename Run>
+std::optional<Render> Measure(Run run) {
+  const double children = CpuSeconds(RUSAGE_CHILDREN);
+  const double self = CpuSeconds(RUSAGE_SELF);
+  const std::optional<double> seconds = run();
+  if (!seconds) return std::nullopt;
+  return Render{*seconds, CpuSeconds(RUSAGE_CHILDREN) - children, CpuSeconds(RUSAGE_SELF) - self};
+}
+
+// Notes when a timer event starts being handled, until the job of the progress window runs:
+// the last such event before the job is the tick of Timer1 that starts it.
+class TickWatch : public QObject {
+ public:
+  std::optional<Clock::time_point> lastTick;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched) != nullptr) {
+      const AppContext& app = App();
+      if (!app.form2 || !app.form2->JobRunning()) lastTick = Clock::now();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// One render through "Save As": returns the seconds from the job's tick to the end of its
+// handling, or nothing when the window did not end with a completed render.
+std::optional<double> RenderThroughProgram(Form1& form, const std::filesystem::path& output) {
+  // Each path writes a new file: emptying the last round's would be counted on one side only.
+  std::filesystem::remove(output);
+  SetFileDialogScript([output](DialogKind, const FileDialogRequest&) {
+    return std::optional<std::string>(output.string());
+  });
+  TickWatch watch;
+  qApp->installEventFilter(&watch);
+  StartSaveAs(form);
+  std::optional<double> seconds;
+  Form2* form2 = App().form2;
+  if (form2 != nullptr) {
+    bool ended = false;
+    // Connected after the window's own handler, so it runs when the job's tick has been handled.
+    QObject::connect(&form2->Timer1(), &Timer::Tick, form2, [&] {
+      if (watch.lastTick) seconds = Seconds(Clock::now() - *watch.lastTick);
+      ended = true;
+    });
+    WaitFor([&] { return ended; }, 600000);
+    if (form2->Label1(2).Caption() != "Progress: 100% Completed") seconds.reset();
+    form2->Unload();
+    WaitFor([] { return App().form2.isNull(); }, 10000);
+  }
+  qApp->removeEventFilter(&watch);
+  SetFileDialogScript({});
+  return seconds;
+}
+
+// The same render with ffmpeg started directly.
+std::optional<double> RenderDirectly(const std::filesystem::path& output) {
+  const AppContext& app = App();
+  const ToolLine line = RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain,
+                                   app.state.EqString, output.string());
+  std::filesystem::remove(output);
+  // The program's render starts after the progress window's idle second; so does this one,
+  // or a processor that has gone idle meanwhile would be counted against the program only.
+  WaitFor([] { return false; }, kProgressWindowDelayMs);
+  const Clock::time_point start = Clock::now();
+  if (RunQuietly(line.items) != 0) return std::nullopt;
+  return Seconds(Clock::now() - start);
+}
+
+void BM_RenderOverhead(benchmark::State& state) {
+  const int rounds = static_cast<int>(state.range(0));
+  ProgramSession session;
+  Form1& form = session.form();
+  const std::filesystem::path source = session.folder() / "source.wav";
+  if (RunQuietly({"ffmpeg", "-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i",
+                  "anoisesrc=color=pink:amplitude=0.25:sample_rate=44100", "-ac", "2", "-t",
+                  std::to_string(kSourceSeconds), source.string()}) != 0) {
+    state.SkipWithError("ffmpeg could not generate the source");
+    return;
+  }
+  SetFileDialogScript([source](DialogKind, const FileDialogRequest&) {
+    return std::optional<std::string>(source.string());
+  });
+  form.Command1(0).click();  // "Open Source": the path and the probed duration
+  SetFileDialogScript({});
+  if (App().SourceDuration.empty()) {
+    state.SkipWithError("the source was not probed");
+    return;
+  }
+  // A shaped chain, built by the band sliders as the user builds it.
+  for (int i = 0; i < kBandCount; ++i) form.Slider1(i).setValue((i * 7) % 13 - 6);
+
+  const auto throughProgram = [&] {
+    return Measure([&] { return RenderThroughProgram(form, session.folder() / "program.wav"); });
+  };
+  const auto directly = [&] {
+    return Measure([&] { return RenderDirectly(session.folder() / "direct.wav"); });
+  };
+  std::vector<double> program, direct, ratios, cpuRatios, ownCpu;
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      std::optional<Render> a, b;
+      if (round % 2 == 0) {
+        a = throughProgram();
+        b = directly();
+      } else {
+        b = directly();
+        a = throughProgram();
+      }
+      if (!a || !b) {
+        state.SkipWithError("a render did not complete");
+        return;
+      }
+      program.push_back(a->seconds);
+      direct.push_back(b->seconds);
+      ratios.push_back(a->seconds / b->seconds);
+      cpuRatios.push_back(a->ffmpegCpu / b->ffmpegCpu);
+      ownCpu.push_back(a->ownCpu);
+    }
+    state.SetIterationTime(Median(program));
+  }
+  state.counters["ratio"] = Median(ratios);
+  state.counters["program_s"] = Median(program);
+  state.counters["ffmpeg_s"] = Median(direct);
+  state.counters["ffmpeg_cpu_ratio"] = Median(cpuRatios);
+  state.counters["own_cpu_s"] = Median(ownCpu);
+  state.counters["rounds"] = rounds;
+}
+
+BENCHMARK(BM_RenderOverhead)
+    ->Arg(11)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veq::bench

@@ -1,0 +1,90 @@
+"""Prints the table of bench/run from the benchmarks' JSON output and the memory figure."""
+
+import json
+import pathlib
+import sys
+
+results = pathlib.Path(sys.argv[1])
+
+
+def load(name):
+    return json.loads((results / f"{name}.json").read_text())["benchmarks"]
+
+
+ui = load("veltrano_ui_bench")
+runner = load("veltrano_runner_bench")
+render = load("veltrano_render_bench")
+
+UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def median(benchmarks, run_name):
+    for b in benchmarks:
+        if b.get("run_name") == run_name and b.get("aggregate_name") == "median":
+            return b
+    raise SystemExit(f"no median for {run_name}")
+
+
+def median_ms(run_name):
+    b = median(ui, run_name)
+    return b["real_time"] * UNIT_TO_MS[b["time_unit"]]
+
+
+def fmt_ms(ms):
+    return f"{ms * 1000:.0f} us" if ms < 1 else f"{ms:.2f} ms"
+
+
+rows = []
+
+
+def row(figure, shown, target, holds):
+    rows.append((figure, shown, target, "yes" if holds else "NO"))
+
+
+# The targets bind the handlers, which run to completion inside the setting call; the rows with
+# the repaint show what the user sees, against one frame at 60 Hz, and for the glide against
+# its timer's 10 ms.
+steps = [
+    ("Band slider step", "BM_BandSliderStep", 0.5, 1000 / 60),
+    ("Bandwidth slider step (32 rebuilds)", "BM_BandWidthStep", 3.0, 1000 / 60),
+    ("Glide tick from full scale (32 bands)", "BM_GlideTick", 3.0, 10.0),
+]
+for label, name, target, painted_target in steps:
+    for arg, window in (("0", "EQ window hidden"), ("1", "EQ window shown")):
+        ms = median_ms(f"{name}/{arg}")
+        row(f"{label}, handlers, {window}", fmt_ms(ms), f"< {fmt_ms(target)}", ms < target)
+    for arg, window in (("0", "EQ window hidden"), ("1", "EQ window shown")):
+        ms = median_ms(f"{name}Painted/{arg}")
+        row(f"{label} + repaint, {window}", fmt_ms(ms), f"< {fmt_ms(painted_target)}",
+            ms < painted_target)
+
+ms = median_ms("BM_StartUp")
+row("Start-up: AppMain to the painted window", fmt_ms(ms), "< 150 ms", ms < 150)
+
+memory_mb = int((results / "memory_kb").read_text()) / 1024
+row("Peak resident memory, started and idle", f"{memory_mb:.1f} MB", "< 80 MB",
+    memory_mb < 80)
+
+overhead = next(b for b in render if b["name"].startswith("BM_RenderOverhead"))
+if "error_message" in overhead:
+    raise SystemExit(f"render overhead: {overhead['error_message']}")
+ratio = overhead["ratio"]
+row(f"Render of 60 s: program / ffmpeg directly ({overhead['program_s']:.2f} s / "
+    f"{overhead['ffmpeg_s']:.2f} s)", f"{ratio:.3f}", "<= 1.03", ratio <= 1.03)
+rows.append(("  ffmpeg's processor time, program / directly",
+             f"{overhead['ffmpeg_cpu_ratio']:.3f}", "-", "-"))
+rows.append(("  the program's own processor time per render",
+             f"{overhead['own_cpu_s'] * 1000:.0f} ms", "-", "-"))
+
+rate = median(runner, "BM_RunnerReads64MiB/real_time")["MB/s"]
+row("Runner reading a child writing 64 MiB", f"{rate:.0f} MB/s", ">= 100 MB/s", rate >= 100)
+floor = median(runner, "BM_PlainReadLoop64MiB/real_time")["MB/s"]
+rows.append(("  plain read loop of 256 bytes (the system's floor)", f"{floor:.0f} MB/s", "-", "-"))
+
+headers = ("Figure", "Median", "Target", "Holds")
+widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(4)]
+line = "| " + " | ".join(h.ljust(w) for h, w in zip(headers, widths)) + " |"
+print(line)
+print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+for r in rows:
+    print("| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |")

@@ -1,0 +1,150 @@
+// What the user waits for in the main window, measured on the real widgets offscreen: one
+// step of a band slider, one step of the bandwidth slider (32 rebuilds), one tick of the
+// flattening glide from full scale (32 band changes) and the start-up to the painted window.
+//
+// Every rebuild of the EQ string also rewrites the EQ string window's text twice, so that
+// window exists in every measurement, hidden as the first rebuild creates it (and, in the
+// "/shown" variants, open beside the main window). Each step is measured twice: the
+// handlers alone, which run to completion inside setValue, and the handlers followed by
+// the event pass that repaints what they changed, which is what the user sees.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+
+#include "core/band_table.h"
+#include "program_session.h"
+#include "ui/form1.h"
+#include "ui/form3.h"
+
+namespace veq::bench {
+namespace {
+
+constexpr int kHidden = 0;
+constexpr int kShown = 1;
+
+enum class Repaint { kNo, kYes };
+
+void PrepareEqWindow(const ProgramSession& session, int shown) {
+  if (shown == kShown) {
+    ShowForm3(&session.form());
+  } else {
+    LoadForm3();
+  }
+  ProcessEvents();
+}
+
+const char* EqWindowLabel(int shown) {
+  return shown == kShown ? "EQ string window shown" : "EQ string window hidden";
+}
+
+// A band slider moved one step back and forth, as a drag over one notch does: every call
+// raises Change, which runs the band feedback, UpdateBand and the two text writes.
+void BandSliderStep(benchmark::State& state, Repaint repaint) {
+  ProgramSession session;
+  PrepareEqWindow(session, static_cast<int>(state.range(0)));
+  Slider& slider = session.form().Slider1(5);
+  int step = 0;
+  for (auto _ : state) {
+    slider.setValue(step++ % 2 == 0 ? -3 : -2);
+    if (repaint == Repaint::kYes) ProcessEvents();
+  }
+  state.SetLabel(EqWindowLabel(static_cast<int>(state.range(0))));
+}
+
+void BM_BandSliderStep(benchmark::State& state) {
+  BandSliderStep(state, Repaint::kNo);
+}
+void BM_BandSliderStepPainted(benchmark::State& state) {
+  BandSliderStep(state, Repaint::kYes);
+}
+
+// The bandwidth slider moved one step: all 32 bands are updated, 32 rebuilds, 64 writes.
+void BandWidthStep(benchmark::State& state, Repaint repaint) {
+  ProgramSession session;
+  PrepareEqWindow(session, static_cast<int>(state.range(0)));
+  Slider& slider = session.form().Slider3();
+  int step = 0;
+  for (auto _ : state) {
+    slider.setValue(step++ % 2 == 0 ? 2 : 1);
+    if (repaint == Repaint::kYes) ProcessEvents();
+  }
+  state.SetLabel(EqWindowLabel(static_cast<int>(state.range(0))));
+}
+
+void BM_BandWidthStep(benchmark::State& state) {
+  BandWidthStep(state, Repaint::kNo);
+}
+void BM_BandWidthStepPainted(benchmark::State& state) {
+  BandWidthStep(state, Repaint::kYes);
+}
+
+// One tick of Timer3's glide with every band at full scale: 32 sliders move one step each.
+// Putting the bands back at full scale is not measured.
+void GlideTick(benchmark::State& state, Repaint repaint) {
+  ProgramSession session;
+  PrepareEqWindow(session, static_cast<int>(state.range(0)));
+  Form1& form = session.form();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < kBandCount; ++i) form.Slider1(i).setValue(i % 2 == 0 ? -12 : 12);
+    form.GlideTicks = 0;
+    // The repaint of the reset is not the tick's.
+    if (repaint == Repaint::kYes) ProcessEvents();
+    state.ResumeTiming();
+    form.Timer3_Timer();
+    if (repaint == Repaint::kYes) ProcessEvents();
+  }
+  state.SetLabel(EqWindowLabel(static_cast<int>(state.range(0))));
+}
+
+void BM_GlideTick(benchmark::State& state) {
+  GlideTick(state, Repaint::kNo);
+}
+void BM_GlideTickPainted(benchmark::State& state) {
+  GlideTick(state, Repaint::kYes);
+}
+
+// Counts the paints of one widget, to tell when the main window has been drawn.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// AppMain until the main window is shown and painted for its first expose. The first
+// start of the process (fonts, styles and platform loaded) is in the first repetition;
+// the median is a start in a process that has started the program before.
+void BM_StartUp(benchmark::State& state) {
+  TempProgramFolder folder;
+  for (auto _ : state) {
+    PaintCounter counter;
+    Form1& form = StartProgram();
+    form.installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    while (counter.paints == 0 && clock.elapsed() < 5000) QApplication::processEvents();
+    state.PauseTiming();
+    if (counter.paints == 0) state.SkipWithError("the main window was never painted");
+    form.removeEventFilter(&counter);
+    StopProgram();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_BandSliderStep)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BandSliderStepPainted)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BandWidthStep)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BandWidthStepPainted)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlideTick)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlideTickPainted)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veq::bench
