@@ -43,8 +43,9 @@ void ProgressLine::Show(const std::string& name, std::optional<int> duration, in
   if (duration && *duration > 0) {
     const double percent = std::min(100.0, 100.0 * seconds / *duration);
     const int filled = static_cast<int>(percent / 100 * kBarCells);
-    text = "[" + std::string(filled, '#') + std::string(kBarCells - filled, '-') + "] " +
-           FormatProgressPercent(percent) + "%";
+    text.reserve(kBarCells + 16);
+    text.append(1, '[').append(filled, '#').append(kBarCells - filled, '-').append("] ");
+    text.append(FormatProgressPercent(percent)).append(1, '%');
   } else {
     text = "[rendering] " + ClockText(seconds);
   }
@@ -54,7 +55,9 @@ void ProgressLine::Show(const std::string& name, std::optional<int> duration, in
 
 void ProgressLine::Clear() {
   if (!enabled_ || shown_.empty()) return;
-  WriteAll(fd_, "\r" + std::string(shown_.size(), ' ') + "\r");
+  std::string blank(1, '\r');
+  blank.append(shown_.size(), ' ').append(1, '\r');
+  WriteAll(fd_, blank);
   shown_.clear();
 }
 
