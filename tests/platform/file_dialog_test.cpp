@@ -82,7 +82,8 @@ void AnswerRealDialog(std::function<void(QFileDialog&)> inspect, QString file) {
     bool found = false;
     QPointer<QFileDialog> dialog;  // the one this answer is for
   };
-  auto* poll = new QTimer(QCoreApplication::instance());  // the application owns it until it is done
+  auto* poll =
+      new QTimer(QCoreApplication::instance());  // the application owns it until it is done
   auto state = std::make_shared<State>();
   QObject::connect(poll, &QTimer::timeout, [poll, state, inspect, file] {
     if (!state->found) {
