@@ -17,18 +17,6 @@ namespace veq::test {
 
 namespace {
 
-std::vector<std::string> SplitAtNul(const std::string& all) {
-  std::vector<std::string> items;
-  size_t start = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == '\0') {
-      items.push_back(all.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return items;
-}
-
 // A shell word that stands for the text exactly: single quotes, with each quote in it closed,
 // escaped and reopened.
 std::string ShellQuoted(const std::string& text) {
@@ -38,10 +26,6 @@ std::string ShellQuoted(const std::string& text) {
 }
 
 }  // namespace
-
-std::vector<std::string> CommandLineOf(int pid) {
-  return SplitAtNul(ReadFileBytes("/proc/" + std::to_string(pid) + "/cmdline"));
-}
 
 std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
   std::set<std::string> names;

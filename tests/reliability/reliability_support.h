@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace veq::test {
+#include "support/process_census.h"
 
-// The argument list a process was started with, read from /proc (empty once it has exited).
-std::vector<std::string> CommandLineOf(int pid);
+namespace veq::test {
 
 // The names in a folder (not recursive).
 std::set<std::string> FolderEntries(const std::filesystem::path& folder);

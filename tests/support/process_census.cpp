@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace veq::test {
@@ -31,6 +32,24 @@ std::vector<ChildInfo> ChildProcesses() {
     children.push_back(info);
   }
   return children;
+}
+
+std::vector<std::string> SplitAtNul(const std::string& all) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == '\0') {
+      items.push_back(all.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return items;
+}
+
+std::vector<std::string> CommandLineOf(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  return SplitAtNul(
+      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 int OpenFileDescriptorCount() {

@@ -14,6 +14,12 @@ struct ChildInfo {
 // The direct children of this process, read from /proc.
 std::vector<ChildInfo> ChildProcesses();
 
+// The argument list a running process was started with, read from /proc.
+std::vector<std::string> CommandLineOf(int pid);
+
+// Text split at every NUL byte (the last item ends with one), as /proc and logs write lists.
+std::vector<std::string> SplitAtNul(const std::string& all);
+
 // The number of file descriptors this process has open.
 int OpenFileDescriptorCount();
 

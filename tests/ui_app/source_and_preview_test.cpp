@@ -65,21 +65,6 @@ TEST_F(AppTest, ASourceThatIsNotAudioGivesNoDuration) {
   EXPECT_EQ(App().SourceDuration, "");
 }
 
-// The player's own argument list, read from /proc while it plays.
-std::vector<std::string> CommandLineOf(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> items;
-  size_t start = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == '\0') {
-      items.push_back(all.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return items;
-}
-
 TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -93,7 +78,7 @@ TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     for (const auto& child : test::ChildProcesses()) {
       if (child.command == "ffplay" && seen.empty()) {
-        seen = CommandLineOf(child.pid);
+        seen = test::CommandLineOf(child.pid);
         kill(child.pid, SIGTERM);  // the test ends the player
       }
     }
