@@ -11,6 +11,7 @@
 #include "core/response_model.h"
 #include "jobs/dos_outputs.h"
 #include "jobs/output_readers.h"
+#include "jobs/probe_reader.h"
 #include "jobs/render_job.h"
 #include "jobs/short_path.h"
 #include "jobs/tool_lines.h"
@@ -37,26 +38,23 @@ std::string OutputName(const fs::path& source, const std::string& extension) {
   return source.stem().string() + "." + extension;
 }
 
-// What the probe reads of a source: its duration in whole seconds and its sample rate,
-// each nothing when unknown.
-struct ProbeResult {
-  std::optional<int> duration;
-  std::optional<int> sampleRate;
-};
-
-ProbeResult ProbeSource(const std::string& programFolder, const std::string& source) {
+// What the probe says of a source; nothing is known when ffprobe could not start.
+ProbeFacts ProbeSource(const std::string& programFolder, const std::string& source) {
+  ProbeReader reader;
   DOSOutputs runner;
+  runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
+      [&reader](const std::string& chunk) { reader.Receive(chunk); }));
   const ToolLine line = ProbeLine(programFolder, source);
   runner.CommandLine(line.text, line.items);
   runner.ExecuteCommand();
-  ProbeResult result;
-  result.sampleRate = ReadSampleRate(runner.Outputs());
-  const std::optional<std::string> duration = ReadDuration(runner.Outputs());
-  if (duration && !duration->empty()) {
-    const int seconds = std::stoi(*duration);
-    if (seconds > 0) result.duration = seconds;
-  }
-  return result;
+  return reader.Facts();
+}
+
+// The whole seconds of the probe's duration; nothing when unknown or zero.
+std::optional<int> DurationSeconds(const ProbeFacts& probed) {
+  if (!probed.duration || probed.duration->empty()) return std::nullopt;
+  const int seconds = std::stoi(*probed.duration);
+  return seconds > 0 ? std::optional<int>(seconds) : std::nullopt;
 }
 
 // Feeds the tool's "time" reports to the progress line. The tool ends each report with a
@@ -139,18 +137,17 @@ class SourceRenderer {
     std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, reason);
     if (!staged) return Failed(source, "cannot write in " + request_.outFolder + ": " + reason);
 
-    const ProbeResult probed = ProbeSource(programFolder_, sourcePath);
+    const ProbeFacts probed = ProbeSource(programFolder_, sourcePath);
     if (Interrupted()) return Interruption(source);
     // A chain that cannot run at the source's rate renders noise or constant DC, never
     // the user's sound: that file is not written.
-    if (probed.sampleRate) {
+    if (!probed.audioStreams.empty() && probed.audioStreams.front().sampleRate > 0) {
+      const int rate = probed.audioStreams.front().sampleRate;
       const ChainModel chain = ModelChain(state_);
-      if (!ChainIsValid(chain, *probed.sampleRate)) {
-        return Failed(source, DescribeInvalidChain(chain, *probed.sampleRate));
-      }
+      if (!ChainIsValid(chain, rate)) return Failed(source, DescribeInvalidChain(chain, rate));
     }
 
-    ProgressFeed feed(progress_, source, probed.duration);
+    ProgressFeed feed(progress_, source, DurationSeconds(probed));
     DOSOutputs runner;
     runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
         [&feed](const std::string& chunk) { feed.Receive(chunk); }));

@@ -1,7 +1,6 @@
 #include "jobs/output_readers.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -51,32 +50,6 @@ std::optional<std::string> ReadDuration(std::string_view chunk) {
   const std::string_view time = from < chunk.size() ? chunk.substr(from, 8) : std::string_view();
   const auto seconds = ParseTimeOfDay(time);
   return seconds ? std::to_string(*seconds) : std::string();
-}
-
-std::optional<int> ReadSampleRate(std::string_view text) {
-  constexpr std::string_view kStream = "Stream #";
-  constexpr std::string_view kAudio = ": Audio: ";
-  constexpr std::string_view kUnit = " Hz";
-  for (size_t at = text.find(kStream); at != std::string_view::npos;
-       at = text.find(kStream, at + 1)) {
-    const size_t end = text.find_first_of("\r\n", at);
-    const std::string_view line = text.substr(at, end == std::string_view::npos ? end : end - at);
-    const size_t audio = line.find(kAudio);
-    if (audio == std::string_view::npos) continue;
-    // The first number followed by the unit, after the codec's name and details.
-    for (size_t unit = line.find(kUnit, audio); unit != std::string_view::npos;
-         unit = line.find(kUnit, unit + 1)) {
-      size_t from = unit;
-      while (from > audio && std::isdigit(static_cast<unsigned char>(line[from - 1]))) --from;
-      const std::string_view digits = line.substr(from, unit - from);
-      if (digits.empty() || digits.size() > 7 || line[from - 1] != ' ') continue;
-      int rate = 0;
-      std::from_chars(digits.data(), digits.data() + digits.size(), rate);
-      if (rate > 0) return rate;
-    }
-    return std::nullopt;
-  }
-  return std::nullopt;
 }
 
 std::optional<std::string> ReadTimeReport(std::string_view chunk) {

@@ -15,11 +15,6 @@ std::optional<int> ParseTimeOfDay(std::string_view text);
 // time ("N/A"), else the whole seconds as digits.
 std::optional<std::string> ReadDuration(std::string_view chunk);
 
-// The sample rate of the first audio stream in ffprobe's output so far, from its stream
-// line ("Stream #0:0: Audio: pcm_s16le ..., 44100 Hz, ..."): nothing until that line holds
-// its rate, so a line cut between two chunks is read once it is complete.
-std::optional<int> ReadSampleRate(std::string_view text);
-
 // A "time" report in one chunk of ffmpeg's output (any letter case): the up to eight
 // characters after "time" and the one character after it. Nothing when the chunk holds
 // no such word or nothing follows it.

@@ -2,8 +2,10 @@
 
 #include <QPointer>
 #include <string>
+#include <vector>
 
 #include "core/equalizer_state.h"
+#include "jobs/probe_reader.h"
 
 namespace veq {
 
@@ -19,6 +21,10 @@ struct AppContext {
   std::string SourceShortPath;  // the source as the tool lines use it
   std::string SourceDuration;   // whole seconds as digits, or empty
   int SourceSampleRate = 0;     // Hz, as the probe read it; 0 until then
+  // The source's audio streams as its probe listed them; SourceProbed once the probe's
+  // output has ended, so that an empty list means the source has no audio.
+  std::vector<AudioStreamFacts> SourceAudioStreams;
+  bool SourceProbed = false;
   std::string OutputPath;       // as the save dialog returned it
   std::string OutputShortPath;  // the output as the render line uses it
 

@@ -7,6 +7,7 @@
 
 #include "core/equalizer_window.h"
 #include "core/response_model.h"
+#include "jobs/probe_reader.h"
 #include "jobs/runner_slot.h"
 #include "platform/button.h"
 #include "platform/check_box.h"
@@ -210,11 +211,9 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
 
   // The runner of the probe and the preview; holding one subscribes this window.
   RunnerSlot objDOS{[this](const std::string& chunk) { objDOS_ReceiveOutputs(chunk); }};
-  bool probing_ = false;       // the runner in objDOS is the duration probe
-  bool durationRead_ = false;  // the probe's duration line has been read
-  std::string probeText_;      // the probe's output so far
-  bool ending_ = false;        // CleanUnload has begun
-  bool rateRead_ = false;      // the probe's sample rate has been read
+  bool probing_ = false;  // the runner in objDOS is the duration probe
+  ProbeReader probe_;     // what the probe of the source has said
+  bool ending_ = false;   // CleanUnload has begun
 
   // The chain of the EQ string as last built (none before the first build), the curve
   // drawn from it and what it was drawn for, and the warning shown in Label7(7).

@@ -44,9 +44,9 @@ void Form1::GetSourceDuration() {
   objDOS.Store(std::make_shared<DOSOutputs>());
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
   const ToolLine line = ProbeLine(ProgramFolder(), App().SourceShortPath);
-  probeText_.clear();
-  durationRead_ = false;
-  rateRead_ = false;
+  probe_ = ProbeReader();
+  App().SourceAudioStreams.clear();
+  App().SourceProbed = false;
   // A new source's rate is unknown until its probe reads it.
   if (App().SourceSampleRate != 0) {
     App().SourceSampleRate = 0;
@@ -61,31 +61,28 @@ void Form1::GetSourceDuration() {
 
 void Form1::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
   Yield();
-  // The duration line may be split between two chunks, so the probe's text is read as
-  // it grows; the line counts once eight characters follow "Duration: " or the output
-  // has ended. During a preview a chunk is read on its own. The probe's text is also kept
-  // until its first audio stream line gives the source's sample rate.
-  std::string_view text = CommandOutputs;
-  if (probing_) {
-    if (durationRead_ && rateRead_) return;
-    probeText_ += CommandOutputs;
-    if (!rateRead_) {
-      if (const std::optional<int> rate = ReadSampleRate(probeText_)) {
-        rateRead_ = true;
-        App().SourceSampleRate = *rate;
-        ResponseChanged();
-      }
+  if (!probing_) {
+    // During a preview a chunk is read on its own.
+    if (const std::optional<std::string> duration = ReadDuration(CommandOutputs)) {
+      App().SourceDuration = *duration;
     }
-    if (durationRead_) return;
-    const size_t at = probeText_.find("Duration:");
-    if (at == std::string::npos) return;
-    const bool complete = probeText_.size() >= at + 18 || CommandOutputs.empty();
-    if (!complete) return;
-    text = std::string_view(probeText_).substr(at);
-    durationRead_ = true;
+    return;
   }
-  if (const std::optional<std::string> duration = ReadDuration(text)) {
-    App().SourceDuration = *duration;
+  // The probe's lines are read whole, also when one is split between two chunks; its first
+  // audio stream gives the source's sample rate.
+  const bool hadDuration = probe_.Facts().duration.has_value();
+  const bool hadAudio = !probe_.Facts().audioStreams.empty();
+  probe_.Receive(CommandOutputs);
+  const ProbeFacts& facts = probe_.Facts();
+  AppContext& app = App();
+  if (!hadDuration && facts.duration) app.SourceDuration = *facts.duration;
+  if (!hadAudio && !facts.audioStreams.empty() && facts.audioStreams.front().sampleRate > 0) {
+    app.SourceSampleRate = facts.audioStreams.front().sampleRate;
+    ResponseChanged();
+  }
+  if (facts.ended) {
+    app.SourceAudioStreams = facts.audioStreams;
+    app.SourceProbed = true;
   }
 }
 

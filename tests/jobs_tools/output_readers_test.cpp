@@ -24,37 +24,6 @@ TEST(DurationReaderTest, ReadsTheFirstDurationLine) {
   for (const auto& c : cases) EXPECT_EQ(ReadDuration(c.chunk), c.duration) << c.chunk;
 }
 
-TEST(SampleRateReaderTest, ReadsTheFirstAudioStreamOnceItsRateIsComplete) {
-  const std::string head =
-      "Input #0, wav, from 'a.wav':\n  Duration: 00:00:02.00, bitrate: 1536 kb/s\n";
-  struct Case {
-    std::string text;
-    std::optional<int> rate;
-  };
-  const Case cases[] = {
-      {head + "  Stream #0:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 48000 Hz, 2 channels\n",
-       48000},
-      {head + "  Stream #0:0(und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, stereo", 44100},
-      // A cover picture before the sound does not count.
-      {head + "  Stream #0:0: Video: mjpeg, 600x600 [SAR 1:1 DAR 1:1], 90k tbr\n"
-              "  Stream #0:1: Audio: mp3, 22050 Hz, mono, fltp, 64 kb/s\n",
-       22050},
-      // Only the first audio stream counts, and only once its rate has fully arrived.
-      {head + "  Stream #0:0: Audio: pcm_s16le, 8000 Hz, mono\n  Stream #0:1: Audio: flac, "
-              "96000 Hz\n",
-       8000},
-      {head + "  Stream #0:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 4410", std::nullopt},
-      {head + "  Stream #0:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 44100 H", std::nullopt},
-      {head + "  Stream #0:0: Audio: pcm_s16le, 44100 Hz\n", 44100},
-      {head + "  Stream #0:0: Audio: pcm_s16le\n  Duration: 00:00:01.00 Hz 5 Hz\n", std::nullopt},
-      {head, std::nullopt},
-      {"Audio: pcm_s16le, 44100 Hz", std::nullopt},  // not a stream line
-      {"  Stream #0:0: Audio: x, 0 Hz\n", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReadSampleRate(c.text), c.rate) << c.text;
-}
-
 TEST(TimeOfDayTest, AcceptsHmsAndHmOnly) {
   struct Case {
     const char* text;

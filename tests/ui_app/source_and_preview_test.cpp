@@ -33,6 +33,13 @@ TEST_F(AppTest, OpenSourceProbesTheDurationAndEnablesTheButtons) {
   EXPECT_EQ(TextBoxColor(form()), QColor(192, 192, 192));
   for (int i : {0, 2, 3, 6, 7, 8, 10}) EXPECT_TRUE(form().Command1(i).isEnabled()) << i;
   EXPECT_EQ(App().SourceDuration, "5") << "from the real ffprobe";
+  EXPECT_TRUE(App().SourceProbed);
+  ASSERT_EQ(App().SourceAudioStreams.size(), 1u) << "the probe's stream line";
+  const AudioStreamFacts& stream = App().SourceAudioStreams.front();
+  EXPECT_EQ(stream.codec, "pcm_s16le");
+  EXPECT_EQ(stream.sampleRate, 44100);
+  EXPECT_EQ(stream.sampleFormat, "s16");
+  EXPECT_EQ(stream.bitRateKbps, 705);
 }
 
 TEST_F(AppTest, CancelledOpenChangesOnlyTheTextBoxColour) {
@@ -63,6 +70,8 @@ TEST_F(AppTest, ASourceThatIsNotAudioGivesNoDuration) {
   form().Command1(0).click();
   EXPECT_EQ(App().SourceShortPath, file.string());
   EXPECT_EQ(App().SourceDuration, "");
+  EXPECT_TRUE(App().SourceProbed);
+  EXPECT_TRUE(App().SourceAudioStreams.empty());
 }
 
 TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {

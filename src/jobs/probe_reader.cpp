@@ -1,0 +1,127 @@
+#include "jobs/probe_reader.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "jobs/output_readers.h"
+
+namespace veq {
+
+namespace {
+
+// The leading decimal digits of a text, read as a number when there are one to seven.
+std::optional<int> LeadingNumber(std::string_view text, std::size_t& digits) {
+  digits = 0;
+  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) {
+    ++digits;
+  }
+  if (digits == 0 || digits > 7) return std::nullopt;
+  int value = 0;
+  std::from_chars(text.data(), text.data() + digits, value);
+  return value;
+}
+
+// "44100 Hz" gives 44100; anything else nothing.
+std::optional<int> RateField(std::string_view field) {
+  std::size_t digits = 0;
+  const std::optional<int> number = LeadingNumber(field, digits);
+  if (!number || field.substr(digits) != " Hz") return std::nullopt;
+  return number;
+}
+
+// "128 kb/s", also with a note after it ("128 kb/s (default)"), gives 128.
+std::optional<int> BitRateField(std::string_view field) {
+  std::size_t digits = 0;
+  const std::optional<int> number = LeadingNumber(field, digits);
+  const std::string_view rest = field.substr(digits);
+  if (!number || rest.substr(0, 5) != " kb/s" || (rest.size() > 5 && rest[5] != ' ')) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+std::string_view FirstWord(std::string_view text) {
+  return text.substr(0, text.find(' '));
+}
+
+// The stream's details split at the commas outside parentheses, each without its leading
+// blanks: "pcm_s16le ([1][0][0][0] / 0x0001)", "44100 Hz", "stereo", "s16", "1411 kb/s".
+std::vector<std::string_view> DetailFields(std::string_view details) {
+  std::vector<std::string_view> fields;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= details.size(); ++i) {
+    const char c = i < details.size() ? details[i] : ',';
+    if (c == '(') ++depth;
+    if (c == ')' && depth > 0) --depth;
+    if (c != ',' || (depth > 0 && i < details.size())) continue;
+    std::string_view field = details.substr(start, i - start);
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+    fields.push_back(field);
+    start = i + 1;
+  }
+  return fields;
+}
+
+}  // namespace
+
+std::optional<AudioStreamFacts> ReadAudioStreamLine(std::string_view line) {
+  constexpr std::string_view kStream = "Stream #";
+  constexpr std::string_view kAudio = "Audio: ";
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  if (line.substr(0, kStream.size()) != kStream) return std::nullopt;
+  // The stream's number ("0:0", "0:0(eng)", "0:1[0x1c0]") holds no blank.
+  const std::size_t kind = line.find(": ");
+  if (kind == std::string_view::npos ||
+      line.substr(kStream.size(), kind - kStream.size()).find(' ') != std::string_view::npos ||
+      line.substr(kind + 2, kAudio.size()) != kAudio) {
+    return std::nullopt;
+  }
+  const std::vector<std::string_view> fields = DetailFields(line.substr(kind + 2 + kAudio.size()));
+  AudioStreamFacts stream;
+  stream.codec = std::string(FirstWord(fields.front()));
+  for (std::size_t i = 1; i < fields.size(); ++i) {
+    if (const std::optional<int> rate = RateField(fields[i]); rate && stream.sampleRate == 0) {
+      stream.sampleRate = *rate;
+      // The channel layout and the sample format follow the rate, in this order.
+      if (i + 1 < fields.size()) stream.channelLayout = std::string(fields[i + 1]);
+      if (i + 2 < fields.size()) stream.sampleFormat = std::string(FirstWord(fields[i + 2]));
+    } else if (const std::optional<int> kbps = BitRateField(fields[i])) {
+      stream.bitRateKbps = kbps;
+    }
+  }
+  return stream;
+}
+
+void ProbeReader::Receive(std::string_view chunk) {
+  if (facts_.ended) return;
+  facts_.ended = chunk.empty();
+  text_ += chunk;
+  // Only the line not yet ended is kept: every whole line is read once and let go.
+  std::size_t start = 0;
+  while (start < text_.size()) {
+    std::size_t end = text_.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      if (!facts_.ended) break;
+      end = text_.size();
+    }
+    const std::string_view line = std::string_view(text_).substr(start, end - start);
+    if (!facts_.duration && line.find("Duration:") != std::string_view::npos) {
+      facts_.duration = ReadDuration(line);
+    }
+    if (std::optional<AudioStreamFacts> stream = ReadAudioStreamLine(line)) {
+      facts_.audioStreams.push_back(std::move(*stream));
+    }
+    start = end + 1;
+  }
+  text_.erase(0, std::min(start, text_.size()));
+}
+
+ProbeFacts ReadProbe(std::string_view output) {
+  ProbeReader reader;
+  reader.Receive(output);
+  reader.Receive({});
+  return reader.Facts();
+}
+
+}  // namespace veq

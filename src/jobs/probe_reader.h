@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veq {
+
+// One audio stream as ffprobe's stream line describes it:
+//   Stream #0:0: Audio: pcm_s24le ([1][0][0][0] / 0x0001), 44100 Hz, 5.1, s32 (24 bit), 6350 kb/s
+struct AudioStreamFacts {
+  std::string codec;               // "pcm_s24le", "mp3", "aac"
+  int sampleRate = 0;              // Hz; 0 when the line shows none
+  std::string channelLayout;       // "stereo", "mono", "5.1(side)", "2 channels"
+  std::string sampleFormat;        // "s16", "fltp", "s32" (without a "(24 bit)" note)
+  std::optional<int> bitRateKbps;  // when the line shows one
+
+  bool operator==(const AudioStreamFacts&) const = default;
+};
+
+// What the probe has said about a source so far.
+struct ProbeFacts {
+  // The duration as ReadDuration reads it (whole seconds as digits, empty text for "N/A"),
+  // once its line has arrived.
+  std::optional<std::string> duration;
+  // The audio streams of the complete stream lines, in their order.
+  std::vector<AudioStreamFacts> audioStreams;
+  // The probe's output has ended, so the list above is the whole list.
+  bool ended = false;
+};
+
+// Reads ffprobe's output as it arrives, one runner chunk after another; the empty chunk that
+// ends every run ends the output. A line cut between two chunks is read once it is whole.
+class ProbeReader {
+ public:
+  void Receive(std::string_view chunk);
+  const ProbeFacts& Facts() const { return facts_; }
+
+ private:
+  std::string text_;
+  std::size_t linesRead_ = 0;  // the stream lines before this offset have been read
+  ProbeFacts facts_;
+};
+
+// The facts of a whole probe output (as if received in one chunk and ended).
+ProbeFacts ReadProbe(std::string_view output);
+
+// The audio stream a stream line describes; nothing for another kind of line.
+std::optional<AudioStreamFacts> ReadAudioStreamLine(std::string_view line);
+
+}  // namespace veq
