@@ -1,17 +1,27 @@
-#include <QApplication>
 #include <string>
 #include <vector>
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_main.h"
+#include "cli/window_arguments.h"
+#include "platform/application_start.h"
 #include "ui/app_main.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
   // The command line needs no display, so it is decided before the toolkit starts.
-  if (argc > 1 && veq::IsCliOption(argv[1])) {
-    return veq::CliMain(std::vector<std::string>(argv + 1, argv + argc));
+  if (!arguments.empty() && veq::IsCliOption(arguments.front())) {
+    return veq::CliMain(arguments);
   }
-  QApplication app(argc, argv);
-  veq::AppMain();
-  return app.exec();
+  veq::WindowArguments window = veq::ReadWindowArguments(arguments);
+  if (!window.error.empty()) return veq::RefuseWithUsage(window.error);
+
+  // Qt is given its own options only; the source's name never reaches its parsing.
+  std::vector<char*> toolkitArgv{argv[0]};
+  for (std::string& option : window.toolkitOptions) toolkitArgv.push_back(option.data());
+  toolkitArgv.push_back(nullptr);
+  int toolkitArgc = static_cast<int>(toolkitArgv.size()) - 1;
+  const std::unique_ptr<QApplication> app = veq::StartApplication(toolkitArgc, toolkitArgv.data());
+  veq::AppMain(window.source);
+  return app->exec();
 }

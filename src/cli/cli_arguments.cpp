@@ -49,8 +49,8 @@ class Reader {
 std::optional<CliAction> HelpOrVersion(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "--") break;
-    if (argument == "--help") return CliAction::Help;
-    if (argument == "--version") return CliAction::Version;
+    if (argument == "--help" || argument == "-h") return CliAction::Help;
+    if (argument == "--version" || argument == "-v") return CliAction::Version;
   }
   return std::nullopt;
 }
@@ -119,8 +119,8 @@ CliParse ParseRender(Reader& reader, CliRequest request) {
 }  // namespace
 
 bool IsCliOption(std::string_view firstArgument) {
-  return firstArgument == "--help" || firstArgument == "--version" ||
-         firstArgument == "--response" || firstArgument == "--render";
+  return firstArgument == "--help" || firstArgument == "-h" || firstArgument == "--version" ||
+         firstArgument == "-v" || firstArgument == "--response" || firstArgument == "--render";
 }
 
 CliParse ParseCliArguments(const std::vector<std::string>& arguments) {

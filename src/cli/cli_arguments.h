@@ -30,11 +30,11 @@ inline constexpr int kLowestRate = 1000;
 inline constexpr int kHighestRate = 1000000;
 
 // Whether the program's first argument asks for the command line instead of the window:
-// --help, --version, --response or --render.
+// -h/--help, -v/--version, --response or --render.
 bool IsCliOption(std::string_view firstArgument);
 
-// Reads the arguments after the program name; the first one is a CLI option. --help and
-// --version win wherever they stand before "--". After "--" every argument is a source.
+// Reads the arguments after the program name; the first one is a CLI option. -h/--help and
+// -v/--version win wherever they stand before "--". After "--" every argument is a source.
 CliParse ParseCliArguments(const std::vector<std::string>& arguments);
 
 }  // namespace veq

@@ -22,11 +22,14 @@ constexpr int kRefused = 2;
 
 constexpr const char* kUsage =
     R"usage(Usage:
-  veltrano-eq                           open the equalizer window
+  veltrano-eq [FILE]                    open the equalizer window, with FILE as the source
   veltrano-eq --response N [--rate R]   print the response of preset N as CSV
   veltrano-eq --render N SOURCE... --out FOLDER [--ext EXT] [--overwrite]
                                         render each SOURCE with preset N into FOLDER
-  veltrano-eq --help | --version
+  veltrano-eq -h | --help | -v | --version
+
+The window also takes Qt's own options, such as -platform NAME, -style NAME or
+-qwindowgeometry WxH+X+Y. Put -- before a FILE whose name starts with "-".
 
 N is a preset number from 1 to 6, loaded from AppPresets.ini in the program folder exactly
 as clicking it in the window loads it. The program folder is the executable's folder, or
@@ -44,8 +47,9 @@ included, on 200 log-spaced frequencies from 10 Hz to just below half the sample
 Each file ends with one line: "done: OUT", "skipped: OUT exists (use --overwrite)" or
 "failed: SOURCE: reason". On a terminal a progress bar shows the render.
 
-Exit status: 0 success; 1 a file was not rendered, or the chain is invalid at the rate;
-2 bad arguments, or the preset is not saved; 130 interrupted.
+Exit status: 0 success; 1 a file was not rendered, the chain is invalid at the rate, or
+there is no display for the window; 2 bad arguments, or the preset is not saved;
+130 interrupted.
 )usage";
 
 int Refuse(const std::string& reason) {
@@ -96,6 +100,11 @@ int Run(const CliRequest& request) {
 }
 
 }  // namespace
+
+int RefuseWithUsage(const std::string& reason) {
+  std::cerr << "veltrano-eq: " << reason << '\n' << kUsage << std::flush;
+  return kRefused;
+}
 
 int CliMain(const std::vector<std::string>& arguments) {
   const CliParse parse = ParseCliArguments(arguments);

@@ -12,4 +12,8 @@ namespace veq {
 // a preset that is not saved, 130 interrupted.
 int CliMain(const std::vector<std::string>& arguments);
 
+// Refuses arguments the window cannot take: "veltrano-eq: " and the reason, then the usage,
+// on standard error. Returns the exit status for refused arguments, 2.
+int RefuseWithUsage(const std::string& reason);
+
 }  // namespace veq

@@ -1,5 +1,7 @@
 #include "ui/app_main.h"
 
+#include <QTimer>
+
 #include "core/equalizer_state.h"
 #include "platform/program_folder.h"
 #include "ui/app_state.h"
@@ -12,7 +14,7 @@ constexpr int kStartOuterHeightTwips = 5310;
 
 }  // namespace
 
-void AppMain() {
+void AppMain(const std::optional<std::string>& source) {
   AppContext& app = App();
   Form1* form = new Form1;
   app.form1 = form;
@@ -35,6 +37,12 @@ void AppMain() {
 
   form->SetOuterHeightTwips(kStartOuterHeightTwips);
   form->ShowModeless();
+
+  // From the event loop, so that the window is on the screen and closing it during the
+  // probe ends the program as it always does.
+  if (source) {
+    QTimer::singleShot(0, form, [form, path = *source] { form->OpenSource(path); });
+  }
 }
 
 }  // namespace veq

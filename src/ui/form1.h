@@ -94,6 +94,9 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
 
   // Jobs: the source file, its duration probe and the preview.
   void OpenSourceFile();
+  // Makes `path` the source as a choice in the open dialog does: the path box, the buttons
+  // that need a source, the probe. The start-up file named on the command line comes here.
+  void OpenSource(const std::string& path);
   void GetSourceDuration();
   void AudioPreview();
   void PreviewSound();

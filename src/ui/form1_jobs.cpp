@@ -27,10 +27,13 @@ void Form1::OpenSourceFile() {
   request.initialFolder = ProgramFolder() + "/";
   const std::optional<std::string> chosen = ShowOpenDialog(request, this);
   if (!chosen || chosen->empty()) return;
+  OpenSource(*chosen);
+}
 
+void Form1::OpenSource(const std::string& path) {
   AppContext& app = App();
   app.SourceShortPath.clear();
-  app.SourceShortPath = GetShortPath(*chosen);
+  app.SourceShortPath = GetShortPath(path);
 
   Text1().setText("");
   Text1().setText(QString::fromStdString(app.SourceShortPath));

@@ -13,7 +13,7 @@ namespace {
 TEST(CliArgumentsTest, HelpAndVersion) {
   const test::CliFolders folders;
   for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"--help"}, {"--render", "1", "--help"}}) {
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--render", "1", "-h"}}) {
     const test::CliRun help = test::RunCli(arguments, folders.program, folders.work);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
@@ -24,10 +24,12 @@ TEST(CliArgumentsTest, HelpAndVersion) {
       EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
   }
-  const test::CliRun version = test::RunCli({"--version"}, folders.program, folders.work);
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "veltrano-eq 1.0.0\n");
-  EXPECT_EQ(version.err, "");
+  for (const char* option : {"--version", "-v"}) {
+    const test::CliRun version = test::RunCli({option}, folders.program, folders.work);
+    EXPECT_EQ(version.status, 0) << option;
+    EXPECT_EQ(version.out, "veltrano-eq 1.0.0\n") << option;
+    EXPECT_EQ(version.err, "") << option;
+  }
 }
 
 TEST(CliArgumentsTest, BadArgumentsGetOneLineAndStatusTwo) {

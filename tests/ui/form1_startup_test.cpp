@@ -2,6 +2,7 @@
 
 #include "core/band_table.h"
 #include "form1_fixture.h"
+#include "platform/program_icon.h"
 
 namespace veq::test {
 namespace {
@@ -15,6 +16,8 @@ TEST_F(Form1Test, WindowIsTitledSizedAndHasNoMaximizeButton) {
   EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(form->windowIcon().isNull());
+  EXPECT_EQ(form->windowIcon().pixmap(32, 32).toImage(), ProgramIcon().pixmap(32, 32).toImage())
+      << "the program's own icon, the one installed for the desktop";
 }
 
 TEST_F(Form1Test, BandColumnsStandOnTheirPitch) {

@@ -23,7 +23,7 @@ void AppTest::SetUp() {
     answers_.erase(answers_.begin());
     return answer;
   });
-  AppMain();
+  AppMain(startSource_);
   form_ = App().form1;
   ASSERT_NE(form_, nullptr);
 }

@@ -29,6 +29,8 @@ class AppTest : public ::testing::Test {
 
   TempDir program_;
   TempDir work_;
+  // The file AppMain is given to open, as the program's command line gives it.
+  std::optional<std::string> startSource_;
   std::vector<FileDialogRequest> requests_;
   std::vector<DialogKind> kinds_;
 
