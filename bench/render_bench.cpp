@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/band_table.h"
+#include "core/response_model.h"
 #include "jobs/tool_lines.h"
 #include "platform/file_dialog.h"
 #include "platform/program_folder.h"
@@ -150,8 +151,9 @@ std::optional<double> RenderThroughProgram(Form1& form, const std::filesystem::p
 // The same render with ffmpeg started directly.
 std::optional<double> RenderDirectly(const std::filesystem::path& output) {
   const AppContext& app = App();
-  const ToolLine line = RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain,
-                                   app.state.EqString, output.string());
+  const ToolLine line =
+      RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
+                 JudgedSampleRate(app.SourceSampleRate), output.string());
   std::filesystem::remove(output);
   // The program's render starts after the progress window's idle second; so does this one,
   // or a processor that has gone idle meanwhile would be counted against the program only.

@@ -11,6 +11,7 @@
 #include "cli/progress_line.h"
 #include "cli/render_files.h"
 #include "cli/response_table.h"
+#include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "presets/preset_lookup.h"
 
@@ -36,7 +37,9 @@ as clicking it in the window loads it. The program folder is the executable's fo
 the folder in the environment variable VELTRANO_PROGRAM_FOLDER when that is set.
 
 --response prints "frequency_hz,gain_db" rows: the gain of the whole chain, master gain
-included, on 200 log-spaced frequencies from 10 Hz to just below half the sample rate.
+included, on 200 log-spaced frequencies from 10 Hz to just below half the sample rate, as
+a render at that rate runs it. Standard error names the filters such a render leaves out
+("20K band left out at 44100Hz").
   --rate R       the sample rate in Hz (default 44100)
 
 --render runs ffmpeg on each SOURCE as "Save As" does and writes FOLDER/<source name>.
@@ -44,12 +47,14 @@ included, on 200 log-spaced frequencies from 10 Hz to just below half the sample
                  the dot); ffmpeg picks the output format from it
   --overwrite    replace outputs that exist (a source is never replaced)
   --             every argument after it is a source, also one starting with "-"
-Each file ends with one line: "done: OUT", "skipped: OUT exists (use --overwrite)" or
-"failed: SOURCE: reason". On a terminal a progress bar shows the render.
+A filter that would spoil the whole output at a source's sample rate (a band at exactly
+half the rate, or one too wide for its place below it) is left out of that render.
+Each file ends with one line: "done: OUT", "done: OUT (8K band left out at 16000Hz)",
+"skipped: OUT exists (use --overwrite)" or "failed: SOURCE: reason". On a terminal a
+progress bar shows the render.
 
-Exit status: 0 success; 1 a file was not rendered, the chain is invalid at the rate, or
-there is no display for the window; 2 bad arguments, or the preset is not saved;
-130 interrupted.
+Exit status: 0 success; 1 a file was not rendered, or there is no display for the window;
+2 bad arguments, or the preset is not saved; 130 interrupted.
 )usage";
 
 int Refuse(const std::string& reason) {
@@ -57,16 +62,14 @@ int Refuse(const std::string& reason) {
   return kRefused;
 }
 
+// The response of what a render at the rate would run; the filters it would leave out are
+// named, and are no error: the render runs fine without them.
 int RunResponse(const CliRequest& request, const EqualizerState& state) {
-  ChainModel chain = ModelChain(state);
   // A load that moved no band leaves the EQ string unbuilt; the tools then get the volume
   // filter alone.
-  if (state.EqString.empty()) chain.filters.clear();
-  const std::string invalid = DescribeInvalidChain(chain, request.sampleRate);
-  if (!invalid.empty()) {
-    std::cerr << "veltrano-eq: " << invalid << std::endl;
-    return 1;
-  }
+  const ChainModel chain = ModelEqString(state.EqString, state.MasterGain);
+  const std::string leftOut = LeftOutNote(chain, request.sampleRate);
+  if (!leftOut.empty()) std::cerr << "veltrano-eq: " << leftOut << std::endl;
   WriteResponseCsv(chain, request.sampleRate, std::cout);
   std::cout.flush();
   return 0;

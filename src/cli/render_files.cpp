@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/interrupt_watch.h"
-#include "cli/response_table.h"
 #include "cli/staged_output.h"
+#include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "jobs/dos_outputs.h"
 #include "jobs/output_readers.h"
@@ -139,20 +139,15 @@ class SourceRenderer {
 
     const ProbeFacts probed = ProbeSource(programFolder_, sourcePath);
     if (Interrupted()) return Interruption(source);
-    // A chain that cannot run at the source's rate renders noise or constant DC, never
-    // the user's sound: that file is not written.
-    if (!probed.audioStreams.empty() && probed.audioStreams.front().sampleRate > 0) {
-      const int rate = probed.audioStreams.front().sampleRate;
-      const ChainModel chain = ModelChain(state_);
-      if (!ChainIsValid(chain, rate)) return Failed(source, DescribeInvalidChain(chain, rate));
-    }
+    const int rate = JudgedSampleRate(
+        probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate);
 
     ProgressFeed feed(progress_, source, DurationSeconds(probed));
     DOSOutputs runner;
     runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
         [&feed](const std::string& chunk) { feed.Receive(chunk); }));
-    const ToolLine line =
-        RenderLine(programFolder_, sourcePath, state_.MasterGain, state_.EqString, staged->Path());
+    const ToolLine line = RenderLine(programFolder_, sourcePath, state_.MasterGain, state_.EqString,
+                                     rate, staged->Path());
     runner.CommandLine(line.text, line.items);
     runner.ExecuteCommand();
     if (Interrupted()) return Interruption(source);
@@ -168,7 +163,7 @@ class SourceRenderer {
     switch (staged->MoveToOutput(request_.overwrite, reason)) {
       case StagedOutput::Move::Done:
         written_.push_back(outputPath);
-        return {"done: " + shown, true};
+        return {"done: " + shown + LeftOutSuffix(rate), true};
       case StagedOutput::Move::OutputExists:
         return skipped;
       case StagedOutput::Move::Failed:
@@ -178,6 +173,13 @@ class SourceRenderer {
   }
 
  private:
+  // " (8K band left out at 16000Hz)" after the name of an output the tool rendered without
+  // the filters that would have spoilt it.
+  std::string LeftOutSuffix(int rate) const {
+    const std::string note = LeftOutNote(ModelEqString(state_.EqString, state_.MasterGain), rate);
+    return note.empty() ? note : " (" + note + ")";
+  }
+
   static Outcome Interruption(const std::string& source) {
     Outcome outcome = Failed(source, "interrupted");
     outcome.interrupted = true;

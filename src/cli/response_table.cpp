@@ -3,25 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/band_table.h"
-#include "core/number_text.h"
-
 namespace veq {
 
 namespace {
 
 constexpr double kLowestHz = 10;
 constexpr double kTopOfNyquist = 0.999;
-
-// "19 Hz", "31.5 Hz", "1.25 kHz", "20 kHz".
-std::string FrequencyText(double hz) {
-  return hz < 1000 ? ShortestDecimal(hz) + " Hz" : ShortestDecimal(hz / 1000) + " kHz";
-}
-
-std::string FilterName(const PeakingFilter& filter) {
-  if (filter.band == kLowCutBand) return "the low-cut filter";
-  return "the " + FrequencyText(filter.frequencyHz) + " band's filter";
-}
 
 }  // namespace
 
@@ -34,16 +21,6 @@ std::vector<double> ResponseFrequencies(double sampleRate) {
     frequencies.push_back(kLowestHz * std::exp(span * i / (kResponsePoints - 1)));
   }
   return frequencies;
-}
-
-std::string DescribeInvalidChain(const ChainModel& chain, int sampleRate) {
-  const auto invalid = FirstInvalidFilter(chain, sampleRate);
-  if (!invalid) return {};
-  const PeakingFilter& filter = chain.filters[*invalid];
-  return FilterName(filter) + " is invalid at " + std::to_string(sampleRate) +
-         " Hz with bandwidth " + ShortestDecimal(filter.widthOctaves) +
-         ": its coefficients overflow, so ffmpeg would put out nothing but NaN samples; a "
-         "smaller bandwidth or a higher rate avoids it";
 }
 
 void WriteResponseCsv(const ChainModel& chain, int sampleRate, std::ostream& out) {

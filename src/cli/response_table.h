@@ -14,12 +14,8 @@ inline constexpr int kResponsePoints = 200;
 // just below half the sample rate.
 std::vector<double> ResponseFrequencies(double sampleRate);
 
-// Why the chain cannot run at the rate ("the 20 kHz band's filter is invalid at 44100 Hz with
-// bandwidth 208 ..."), or empty text when every filter is valid there.
-std::string DescribeInvalidChain(const ChainModel& chain, int sampleRate);
-
 // The header "frequency_hz,gain_db" and one row per frequency: the whole chain's gain in dB,
-// master gain included ("-inf" for a master gain of 0). The chain must be valid at the rate.
+// master gain included ("-inf" for a master gain of 0), as ffmpeg runs the chain at the rate.
 void WriteResponseCsv(const ChainModel& chain, int sampleRate, std::ostream& out);
 
 }  // namespace veq

@@ -5,8 +5,8 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "core/band_table.h"
 
@@ -14,15 +14,12 @@ namespace veq {
 
 namespace {
 
-// The numbers of kLowCutFilter and kLowCutGain.
-constexpr double kLowCutFrequencyHz = 1;
-constexpr double kLowCutWidthOctaves = 25;
-constexpr double kLowCutGainDb = -5;
-
-constexpr double kGridLowHz = 10;
-constexpr double kGridTopOfNyquist = 0.999;
-constexpr int kGridPoints = 4096;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The fixed texts around the numbers of every piece of the EQ string.
+constexpr std::string_view kFrequencyKey = "equalizer=f=";
+constexpr std::string_view kWidthKey = ":width_type=o:width=";
+constexpr std::string_view kGainKey = ":g=";
 
 // Locale-free, so "31.5" reads the same whatever locale the program runs under.
 double ParseNumber(std::string_view text) {
@@ -34,58 +31,65 @@ double ParseNumber(std::string_view text) {
   return value;
 }
 
+// The text between `key` at the front of `rest` and the next `until` (or the end when
+// `until` is empty); `rest` moves past it. Nothing when `rest` does not start with `key`.
+std::optional<std::string_view> TakeField(std::string_view& rest, std::string_view key,
+                                          std::string_view until) {
+  if (!rest.starts_with(key)) return std::nullopt;
+  rest.remove_prefix(key.size());
+  const std::size_t end = until.empty() ? rest.size() : rest.find(until);
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view field = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return field;
+}
+
+int BandOfFrequency(std::string_view frequency) {
+  for (int i = 0; i < kBandCount; ++i) {
+    if (BandTable[i].frequency == frequency) return i;
+  }
+  // The one other filter of the EQ string.
+  return kLowCutBand;
+}
+
+PeakingFilter ReadPiece(std::string_view piece) {
+  std::string_view rest = piece;
+  const auto frequency = TakeField(rest, kFrequencyKey, kWidthKey);
+  const auto width = frequency ? TakeField(rest, kWidthKey, kGainKey) : std::nullopt;
+  const auto gain = width ? TakeField(rest, kGainKey, {}) : std::nullopt;
+  if (!gain) return {kLowCutBand, kNaN, kNaN, kNaN};
+  return {BandOfFrequency(*frequency), ParseNumber(*frequency), ParseNumber(*width),
+          ParseNumber(*gain)};
+}
+
 bool IsFinite(const BiquadCoefficients& c) {
   return std::isfinite(c.b0) && std::isfinite(c.b1) && std::isfinite(c.b2) && std::isfinite(c.a1) &&
          std::isfinite(c.a2);
 }
 
-// The coefficients of every filter, cut short at the first invalid one.
-std::vector<BiquadCoefficients> ChainCoefficients(const ChainModel& chain, double sampleRate) {
-  std::vector<BiquadCoefficients> coefficients;
-  coefficients.reserve(chain.filters.size());
-  for (const PeakingFilter& filter : chain.filters) {
-    const BiquadCoefficients c = PeakingCoefficients(filter, sampleRate);
-    if (!IsFinite(c)) break;
-    coefficients.push_back(c);
-  }
-  return coefficients;
-}
-
-// `cycles` is the frequency in cycles per sample.
-double ResponseDbOf(const std::vector<BiquadCoefficients>& coefficients, double masterGain,
-                    double cycles) {
-  const std::complex<double> z1 = std::polar(1.0, -2 * std::numbers::pi * cycles);
-  const std::complex<double> z2 = z1 * z1;
-  // Summing dB keeps the huge gains of wide settings (well over 100 dB) exact.
-  double db = 20 * std::log10(std::fabs(masterGain));
-  for (const BiquadCoefficients& c : coefficients) {
-    db += 20 * std::log10(std::abs((c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2)));
-  }
-  return db;
-}
-
 }  // namespace
 
-ChainModel ModelChain(const EqualizerState& state) {
+ChainModel ModelEqString(std::string_view eqString, double masterGain) {
   ChainModel chain;
-  chain.masterGain = state.MasterGain;
-  int first = 0;
-  if (state.LowCutMode == 0) {
-    chain.filters.push_back({kLowCutBand, kLowCutFrequencyHz, kLowCutWidthOctaves, kLowCutGainDb});
-    first = 3;
-  }
-  for (int i = first; i < kBandCount; ++i) {
-    chain.filters.push_back({i, ParseNumber(BandTable[i].frequency),
-                             static_cast<double>(state.BandWidth), ParseNumber(state.BandGain[i])});
+  chain.masterGain = masterGain;
+  while (!eqString.empty()) {
+    const std::size_t comma = eqString.find(',');
+    chain.filters.push_back(ReadPiece(eqString.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    eqString.remove_prefix(comma + 1);
   }
   return chain;
+}
+
+int JudgedSampleRate(int probedRate) {
+  return probedRate > 0 ? probedRate : kAssumedSampleRate;
 }
 
 BiquadCoefficients PeakingCoefficients(const PeakingFilter& filter, double sampleRate) {
   const double w0 = 2 * std::numbers::pi * filter.frequencyHz / sampleRate;
   const double a = std::pow(10.0, filter.gainDb / 40);
   // Width in octaves, with the cookbook's correction for the bilinear transform's warping:
-  // w0 / sin(w0) grows without bound towards Nyquist, and so does the argument of sinh.
+  // w0 / sin(w0) grows without bound towards half the rate, and so does the argument of sinh.
   const double alpha =
       std::sin(w0) * std::sinh(std::numbers::ln2 / 2 * filter.widthOctaves * w0 / std::sin(w0));
   const double cosw0 = std::cos(w0);
@@ -94,38 +98,34 @@ BiquadCoefficients PeakingCoefficients(const PeakingFilter& filter, double sampl
           (1 - alpha / a) / a0};
 }
 
-bool FilterIsValid(const PeakingFilter& filter, double sampleRate) {
-  return IsFinite(PeakingCoefficients(filter, sampleRate));
+FilterFate FateAt(const PeakingFilter& filter, double sampleRate) {
+  // ffmpeg's own test, on the same w0, before it computes anything else: a band exactly at
+  // half the rate passes it and then overflows.
+  const double w0 = 2 * std::numbers::pi * filter.frequencyHz / sampleRate;
+  if (w0 > std::numbers::pi || w0 <= 0 || filter.widthOctaves <= 0) return FilterFate::Skipped;
+  return IsFinite(PeakingCoefficients(filter, sampleRate)) ? FilterFate::Applied
+                                                           : FilterFate::LeftOut;
 }
 
-std::optional<std::size_t> FirstInvalidFilter(const ChainModel& chain, double sampleRate) {
+std::vector<std::size_t> LeftOutFilters(const ChainModel& chain, double sampleRate) {
+  std::vector<std::size_t> positions;
   for (std::size_t i = 0; i < chain.filters.size(); ++i) {
-    if (!FilterIsValid(chain.filters[i], sampleRate)) return i;
+    if (FateAt(chain.filters[i], sampleRate) == FilterFate::LeftOut) positions.push_back(i);
   }
-  return std::nullopt;
-}
-
-bool ChainIsValid(const ChainModel& chain, double sampleRate) {
-  return !FirstInvalidFilter(chain, sampleRate).has_value();
+  return positions;
 }
 
 double ResponseDb(const ChainModel& chain, double frequencyHz, double sampleRate) {
-  const std::vector<BiquadCoefficients> coefficients = ChainCoefficients(chain, sampleRate);
-  if (coefficients.size() < chain.filters.size()) return kNaN;
-  return ResponseDbOf(coefficients, chain.masterGain, frequencyHz / sampleRate);
-}
-
-double PeakGainDb(const ChainModel& chain, double sampleRate) {
-  const std::vector<BiquadCoefficients> coefficients = ChainCoefficients(chain, sampleRate);
-  if (coefficients.size() < chain.filters.size()) return kNaN;
-  const double top = kGridTopOfNyquist * sampleRate / 2;
-  const double span = std::log(top / kGridLowHz);
-  double peak = -std::numeric_limits<double>::infinity();
-  for (int i = 0; i < kGridPoints; ++i) {
-    const double f = kGridLowHz * std::exp(span * i / (kGridPoints - 1));
-    peak = std::fmax(peak, ResponseDbOf(coefficients, chain.masterGain, f / sampleRate));
+  const std::complex<double> z1 = std::polar(1.0, -2 * std::numbers::pi * frequencyHz / sampleRate);
+  const std::complex<double> z2 = z1 * z1;
+  // Summing dB keeps the huge gains of wide settings (well over 100 dB) exact.
+  double db = 20 * std::log10(std::fabs(chain.masterGain));
+  for (const PeakingFilter& filter : chain.filters) {
+    if (FateAt(filter, sampleRate) != FilterFate::Applied) continue;
+    const BiquadCoefficients c = PeakingCoefficients(filter, sampleRate);
+    db += 20 * std::log10(std::abs((c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2)));
   }
-  return peak;
+  return db;
 }
 
 }  // namespace veq

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <string_view>
 #include <vector>
-
-#include "core/equalizer_state.h"
 
 namespace veq {
 
@@ -32,31 +30,43 @@ struct ChainModel {
   double masterGain = 1;
 };
 
-// The chain AssembleEqString(state) gives, with the state's master gain. A gain text
-// that is not a number gives a NaN gain, so the chain reads as invalid.
-ChainModel ModelChain(const EqualizerState& state);
+// The chain of an EQ string, one filter per comma-separated piece, with a master gain. An
+// empty EQ string has no filters. A piece that does not read as an equalizer filter of the
+// EQ string's own form gets NaN numbers, so it counts as a filter that cannot run.
+ChainModel ModelEqString(std::string_view eqString, double masterGain);
 
-// The filter's coefficients at a sample rate. Where the width is too large for the
-// filter's place under Nyquist, sinh overflows and the coefficients turn NaN or
-// infinite, exactly as the filter itself computes them.
+// Until the probe reads the source's rate, the chain is judged, and handed to the tools,
+// as at the most common one.
+inline constexpr int kAssumedSampleRate = 44100;
+
+// The rate the chain is judged at: the probed one, or kAssumedSampleRate while it is
+// unknown (0 or less).
+int JudgedSampleRate(int probedRate);
+
+// The filter's coefficients at a sample rate, exactly as ffmpeg computes them. Where the
+// width is too large for the filter's place under half the rate, or the band lies exactly
+// there, sinh overflows and the coefficients turn NaN or infinite.
 BiquadCoefficients PeakingCoefficients(const PeakingFilter& filter, double sampleRate);
 
-// True when every coefficient is finite. A filter that fails this outputs NaN for
-// every sample, which poisons everything after it.
-bool FilterIsValid(const PeakingFilter& filter, double sampleRate);
+// What ffmpeg makes of one filter at a sample rate.
+enum class FilterFate {
+  Applied,  // it runs as its coefficients say
+  // Its frequency is above half the rate (or its width or frequency is not above 0): ffmpeg
+  // says "Invalid frequency and/or width!" and passes the sound through it unchanged.
+  Skipped,
+  // Its coefficients are not finite: it would turn the whole output into NaN (silence or
+  // full-scale DC once written), so the tools are never given it.
+  LeftOut,
+};
 
-// Position in `chain.filters` of the first filter that is invalid at the rate.
-std::optional<std::size_t> FirstInvalidFilter(const ChainModel& chain, double sampleRate);
+FilterFate FateAt(const PeakingFilter& filter, double sampleRate);
 
-bool ChainIsValid(const ChainModel& chain, double sampleRate);
+// Positions in `chain.filters` of the filters left out at the rate, in chain order.
+std::vector<std::size_t> LeftOutFilters(const ChainModel& chain, double sampleRate);
 
-// Magnitude of the whole chain at one frequency in dB, master gain included
-// (20 log10 |gain|: a negative gain only inverts the phase, 0 gives -infinity).
-// NaN where the chain is invalid.
+// Magnitude at one frequency in dB of the chain as ffmpeg runs it at the rate: the applied
+// filters and the master gain (20 log10 |gain|: a negative gain only inverts the phase, 0
+// gives -infinity); skipped and left-out filters count as not there.
 double ResponseDb(const ChainModel& chain, double frequencyHz, double sampleRate);
-
-// Highest ResponseDb on a log grid from 10 Hz to just under Nyquist; NaN where the
-// chain is invalid.
-double PeakGainDb(const ChainModel& chain, double sampleRate);
 
 }  // namespace veq

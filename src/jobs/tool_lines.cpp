@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/left_out_filters.h"
 #include "core/number_text.h"
 
 namespace veq {
@@ -71,27 +72,29 @@ ToolLine ProbeLine(const std::string& programFolder, const std::string& source) 
 }
 
 ToolLine PreviewLine(const std::string& programFolder, const std::string& source, double masterGain,
-                     const std::string& eqString) {
+                     const std::string& eqString, int sampleRate) {
+  const std::string chain = ToolEqString(eqString, sampleRate);
   const std::string folder = ToolFolder(programFolder, "ffplay");
   ToolLine line;
-  line.text = folder + "/ffplay -i " + source + " -af " + QuotedFilterText(masterGain, eqString);
+  line.text = folder + "/ffplay -i " + source + " -af " + QuotedFilterText(masterGain, chain);
   line.items = {folder + "/ffplay", "-i"};
   AddIfPresent(line.items, source);
   line.items.push_back("-af");
-  line.items.push_back(FilterItem(masterGain, eqString));
+  line.items.push_back(FilterItem(masterGain, chain));
   return line;
 }
 
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,
-                    const std::string& eqString, const std::string& output) {
+                    const std::string& eqString, int sampleRate, const std::string& output) {
+  const std::string chain = ToolEqString(eqString, sampleRate);
   const std::string folder = ToolFolder(programFolder, "ffmpeg");
   ToolLine line;
-  line.text = folder + "/ffmpeg -y -i " + source + " -af " +
-              QuotedFilterText(masterGain, eqString) + " " + output;
+  line.text = folder + "/ffmpeg -y -i " + source + " -af " + QuotedFilterText(masterGain, chain) +
+              " " + output;
   line.items = {folder + "/ffmpeg", "-y", "-i"};
   AddIfPresent(line.items, source);
   line.items.push_back("-af");
-  line.items.push_back(FilterItem(masterGain, eqString));
+  line.items.push_back(FilterItem(masterGain, chain));
   AddIfPresent(line.items, output);
   return line;
 }

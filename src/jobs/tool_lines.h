@@ -23,12 +23,16 @@ std::string MasterGainText(double masterGain);
 // ffprobe -hide_banner -stats -i <source>
 ToolLine ProbeLine(const std::string& programFolder, const std::string& source);
 
+// The preview and the render take the EQ string as ToolEqString gives it at `sampleRate`
+// (the source's rate as JudgedSampleRate judges it): without the filters that would poison
+// the whole output there.
+
 // ffplay -i <source> -af "volume=<gain>",<EqString>
 ToolLine PreviewLine(const std::string& programFolder, const std::string& source, double masterGain,
-                     const std::string& eqString);
+                     const std::string& eqString, int sampleRate);
 
 // ffmpeg -y -i <source> -af "volume=<gain>",<EqString> <output>
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,
-                    const std::string& eqString, const std::string& output);
+                    const std::string& eqString, int sampleRate, const std::string& output);
 
 }  // namespace veq

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <numbers>
 
 namespace veq {
 namespace {
 
-// The span of PeakGainDb's grid.
+// The span of the peak search.
 constexpr double kPeakLowHz = 10;
 constexpr double kPeakTopOfNyquist = 0.999;
 // Every filter is at least an octave wide, so 46 points an octave find each bump; the
@@ -20,7 +19,6 @@ constexpr int kCoarsePoints = 512;
 constexpr double kCandidateMarginDb = 0.5;
 constexpr std::size_t kMostSearches = 4;
 constexpr int kSearchSteps = 40;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 ChainMagnitude::Quadratic SquaredMagnitude(double k0, double k1, double k2) {
   // |k0 + k1 z^-1 + k2 z^-2|^2 on the unit circle.
@@ -68,10 +66,9 @@ ChainMagnitude PrepareChainMagnitude(const ChainModel& chain, double sampleRate)
   ChainMagnitude magnitude;
   magnitude.sampleRate = sampleRate;
   magnitude.masterGainDb = 20 * std::log10(std::fabs(chain.masterGain));
-  magnitude.valid = ChainIsValid(chain, sampleRate);
-  if (!magnitude.valid) return magnitude;
   magnitude.sections.reserve(chain.filters.size());
   for (const PeakingFilter& filter : chain.filters) {
+    if (FateAt(filter, sampleRate) != FilterFate::Applied) continue;
     const BiquadCoefficients c = PeakingCoefficients(filter, sampleRate);
     magnitude.sections.push_back(
         {SquaredMagnitude(c.b0, c.b1, c.b2), SquaredMagnitude(1, c.a1, c.a2)});
@@ -80,7 +77,6 @@ ChainMagnitude PrepareChainMagnitude(const ChainModel& chain, double sampleRate)
 }
 
 double MagnitudeDb(const ChainMagnitude& magnitude, double frequencyHz) {
-  if (!magnitude.valid) return kNaN;
   const double s = std::sin(std::numbers::pi * frequencyHz / magnitude.sampleRate);
   const double phi = s * s;
   // The product of the squared ratios stays far from overflow even for the chain's
@@ -93,7 +89,6 @@ double MagnitudeDb(const ChainMagnitude& magnitude, double frequencyHz) {
 }
 
 double PeakMagnitudeDb(const ChainMagnitude& magnitude) {
-  if (!magnitude.valid) return kNaN;
   const double low = std::log(kPeakLowHz);
   const double high = std::log(kPeakTopOfNyquist * magnitude.sampleRate / 2);
   const double step = (high - low) / (kCoarsePoints - 1);

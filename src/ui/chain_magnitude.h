@@ -20,21 +20,19 @@ struct ChainMagnitude {
     Quadratic numerator, denominator;
   };
 
-  bool valid = false;  // every filter of the chain is valid at the rate
   double sampleRate = 0;
-  double masterGainDb = 0;  // 20 log10 |master gain|
-  std::vector<Section> sections;
+  double masterGainDb = 0;        // 20 log10 |master gain|
+  std::vector<Section> sections;  // the filters ffmpeg applies at the rate
 };
 
 ChainMagnitude PrepareChainMagnitude(const ChainModel& chain, double sampleRate);
 
 // The chain's response at one frequency in dB, master gain included: ResponseDb of the
-// model, NaN where the chain is invalid.
+// model.
 double MagnitudeDb(const ChainMagnitude& magnitude, double frequencyHz);
 
-// The highest MagnitudeDb from 10 Hz to just under Nyquist (the range of PeakGainDb): a
-// coarse log grid, then a golden-section search around each grid maximum that comes close
-// to the best. NaN where the chain is invalid.
+// The highest MagnitudeDb from 10 Hz to just under half the rate: a coarse log grid, then a
+// golden-section search around each grid maximum that comes close to the best.
 double PeakMagnitudeDb(const ChainMagnitude& magnitude);
 
 }  // namespace veq

@@ -196,7 +196,7 @@ void Form1::SetEqWindowText(const std::string& text) {
   // A rebuild clears the text and then writes the new EQ string: from then on it is the
   // chain the tools run.
   if (text.empty()) return;
-  builtChain_ = ModelChain(App().state);
+  builtChain_ = ModelEqString(text, App().state.MasterGain);
   ResponseChanged();
 }
 

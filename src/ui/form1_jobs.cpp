@@ -102,8 +102,8 @@ void Form1::PreviewSound() {
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
   if (runner) {
     const AppContext& app = App();
-    const ToolLine line =
-        PreviewLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString);
+    const ToolLine line = PreviewLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain,
+                                      app.state.EqString, OutputSampleRate());
     runner->CommandLine(line.text, line.items);
     runner->ExecuteCommand("");
   }

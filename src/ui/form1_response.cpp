@@ -1,5 +1,5 @@
 // The combined response of the chain drawn behind the band sliders, and the warning in the
-// status strip when the output would be invalid or rise above the scale.
+// status strip when the output would rise above the scale or a filter is left out.
 #include <QColor>
 #include <QMetaObject>
 #include <QPainter>
@@ -21,9 +21,6 @@
 namespace veq {
 namespace {
 
-// Until the probe reads the source's rate, the chain is judged at the most common one.
-constexpr int kDefaultSampleRate = 44100;
-
 constexpr double kCurveWidth = 2;  // pixels
 
 // The status strip's designed text colour, and dark red while a warning stands there.
@@ -41,8 +38,7 @@ double BandFrequency(int band) {
 }  // namespace
 
 int Form1::OutputSampleRate() const {
-  const int rate = App().SourceSampleRate;
-  return rate > 0 ? rate : kDefaultSampleRate;
+  return JudgedSampleRate(App().SourceSampleRate);
 }
 
 void Form1::ShowValueReadout(const std::string& text) {

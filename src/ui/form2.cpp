@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/response_model.h"
 #include "jobs/render_job.h"
 #include "jobs/tool_lines.h"
 #include "platform/appearance.h"
@@ -104,8 +105,9 @@ void Form2::DosCommand() {
   const AppContext& app = App();
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
   if (runner) {
-    const ToolLine line = RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain,
-                                     app.state.EqString, jobOutput_);
+    const ToolLine line =
+        RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
+                   JudgedSampleRate(app.SourceSampleRate), jobOutput_);
     runner->CommandLine(line.text, line.items);
     runner->ExecuteCommand("");
   }

@@ -84,7 +84,7 @@ double YForDb(const CurveScale& scale, double db) {
 std::vector<CurveRun> ResponseCurve(const ChainMagnitude& magnitude,
                                     const std::vector<CurveColumn>& columns,
                                     const CurveScale& scale, double leftX, double rightX) {
-  if (!magnitude.valid || columns.empty()) return {};
+  if (columns.empty()) return {};
   CurveInProgress curve;
   const double nyquist = magnitude.sampleRate / 2;
   const int count = static_cast<int>(std::floor(rightX - leftX)) + 1;

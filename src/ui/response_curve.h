@@ -50,7 +50,7 @@ double YForDb(const CurveScale& scale, double db);
 
 // The chain's response from leftX to rightX, one point per pixel, split into runs at the
 // scale's edges (each crossing is a point of both runs). The curve ends where the
-// frequency reaches Nyquist, and is empty for an invalid chain.
+// frequency reaches Nyquist.
 std::vector<CurveRun> ResponseCurve(const ChainMagnitude& magnitude,
                                     const std::vector<CurveColumn>& columns,
                                     const CurveScale& scale, double leftX, double rightX);

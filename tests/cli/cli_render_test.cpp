@@ -9,7 +9,8 @@
 
 #include "cli/cli_fixture.h"
 #include "cli/cli_process.h"
-#include "cli/preset_chain.h"
+#include "jobs/tool_lines.h"
+#include "presets/preset_lookup.h"
 #include "support/audio_tools.h"
 #include "support/restricted_folders.h"
 #include "support/temp_dir.h"
@@ -27,6 +28,14 @@ std::vector<std::string> Listing(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The -af item of the window's Save As right after start-up and a click on preset `number`:
+// the master gain, then the EQ string unless it is unbuilt.
+std::string PresetFilter(int number, const fs::path& presetFile) {
+  const EqualizerState state = SelectedPresetState(number, presetFile.string());
+  return "volume=" + MasterGainText(state.MasterGain) +
+         (state.EqString.empty() ? "" : "," + state.EqString);
 }
 
 class CliRenderTest : public ::testing::Test {
@@ -52,7 +61,7 @@ TEST_F(CliRenderTest, RendersEverySourceWithThePresetsFilter) {
   EXPECT_EQ(run.err, "");  // not a terminal: no progress bar
   EXPECT_EQ(Listing(out), (std::vector<std::string>{"noise.wav", "tone.wav"}));
 
-  const std::string filter = RenderFilterForPreset(1, folders.presetFile().string());
+  const std::string filter = PresetFilter(1, folders.presetFile());
   ASSERT_EQ(filter.rfind("volume=1.4,equalizer=f=1:width_type=o:width=25:g=-5,", 0), 0u) << filter;
   for (const char* name : {"tone.wav", "noise.wav"}) {
     SCOPED_TRACE(name);
@@ -72,7 +81,7 @@ TEST_F(CliRenderTest, RendersEverySourceWithThePresetsFilter) {
 
 TEST_F(CliRenderTest, ExtensionAndPresetThatMovesNoBand) {
   // Preset 3 moves only the gain slider, so the EQ string stays unbuilt: the volume alone.
-  EXPECT_EQ(RenderFilterForPreset(3, folders.presetFile().string()), "volume=0.6");
+  EXPECT_EQ(PresetFilter(3, folders.presetFile()), "volume=0.6");
   const test::CliRun run = Run({"--render", "3", "tone.wav", "--out", "out", "--ext", ".flac"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(run.out, "done: out/tone.flac\n");
@@ -241,24 +250,36 @@ TEST_F(CliRenderTest, InterruptStopsTheRenderAndLeavesNoOutput) {
 namespace veq {
 namespace {
 
-// Bandwidth 208 poisons the 20 kHz filter at 44.1 kHz but not at 48 kHz: the file whose
-// rate cannot take the chain is not written, the other is.
-TEST(CliRenderValidityTest, AChainInvalidAtTheSourcesRateWritesNoFile) {
+// Bandwidth 208 poisons the 20 kHz filter at 44.1 kHz but not at 48 kHz, and the 8 kHz band
+// lies exactly at half of 16 kHz: each file is rendered without the filters that would spoil
+// it at its own rate, and its line says which.
+TEST(CliRenderRateTest, FiltersThatWouldSpoilTheOutputAreLeftOutAndNamed) {
   const test::CliFolders folders;
   std::filesystem::create_directories(folders.work / "out");
   test::WriteFileBytes(folders.presetFile(),
                        "[Preset#4]\nFrequency=0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
                        "0:0:0:0:0:-2:LowCut=1:Range=0:BandWidth=208:AudioGain=100\n");
-  test::GenerateAudio(folders.work / "cd.wav", 1.0, "sine=frequency=440", 44100);
-  test::GenerateAudio(folders.work / "dat.wav", 1.0, "sine=frequency=440", 48000);
-  const test::CliRun run = test::RunCli({"--render", "4", "cd.wav", "dat.wav", "--out", "out"},
-                                        folders.program, folders.work);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("failed: cd.wav: the 20 kHz band's filter is invalid at 44100 Hz"),
-            std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("done: out/dat.wav"), std::string::npos) << run.out;
-  EXPECT_EQ(Listing(folders.work / "out"), (std::vector<std::string>{"dat.wav"}));
+  for (const auto& [name, rate] :
+       {std::pair{"cd.wav", 44100}, std::pair{"dat.wav", 48000}, std::pair{"voice.wav", 16000}}) {
+    test::GenerateAudio(folders.work / name, 1.0, "sine=frequency=440", rate);
+  }
+  const test::CliRun run =
+      test::RunCli({"--render", "4", "cd.wav", "dat.wav", "voice.wav", "--out", "out"},
+                   folders.program, folders.work);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "done: out/cd.wav (20K band left out at 44100Hz)\n"
+            "done: out/dat.wav\n"
+            "done: out/voice.wav (8K band left out at 16000Hz)\n");
+  EXPECT_EQ(run.err, "");
+  for (const char* name : {"cd.wav", "dat.wav", "voice.wav"}) {
+    SCOPED_TRACE(name);
+    const auto rendered = test::RmsLevelDb(folders.work / "out" / name);
+    const auto original = test::RmsLevelDb(folders.work / name);
+    ASSERT_TRUE(rendered && original);
+    // Bandwidth 208 spreads the +2 dB of the 20 kHz band over the whole range where it runs.
+    EXPECT_NEAR(*rendered - *original, std::string(name) == "dat.wav" ? 2 : 0, 0.05);
+  }
 }
 
 }  // namespace

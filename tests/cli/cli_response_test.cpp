@@ -35,7 +35,7 @@ std::vector<Row> ParseCsv(const std::string& text, std::string& header) {
 ChainModel SelectedChain(int number, const std::string& presetFile) {
   HeadlessEqualizer equalizer(presetFile);
   SelectPreset(equalizer.State(), equalizer, number);
-  return ModelChain(equalizer.State());
+  return ModelEqString(equalizer.State().EqString, equalizer.State().MasterGain);
 }
 
 TEST(CliResponseTest, CsvFollowsTheModelOfTheSelectedPreset) {
@@ -85,22 +85,44 @@ TEST(CliResponseTest, MasterGainAndBandsShowInTheCurve) {
   EXPECT_GT(shaped.back().db, 20 * std::log10(1.4) + 3);
 }
 
-TEST(CliResponseTest, ChainThatCannotRunAtTheRateIsRefused) {
+// Preset 2's bandwidth 208 is too wide for the 20 kHz band at 44.1 kHz: a render leaves that
+// filter out, so the table is the response without it, and standard error says so. That is
+// no error: the render runs fine.
+TEST(CliResponseTest, FiltersLeftOutAtTheRateAreNamedAndNotCounted) {
   const test::CliFolders folders;
   const test::CliRun run = test::RunCli({"--response", "2"}, folders.program, folders.work);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("veltrano-eq: the 20 kHz band's filter is invalid at 44100 Hz with "
-                          "bandwidth 208",
-                          0),
-            0u)
-      << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "veltrano-eq: 20K band left out at 44100Hz\n");
+  std::string header;
+  const std::vector<Row> rows = ParseCsv(run.out, header);
+  ASSERT_EQ(rows.size(), 200u);
+  // The 20 kHz band is the preset's only boost (+3 dB): without it the chain is flat.
+  for (const Row& row : rows) EXPECT_NEAR(row.db, 0, 1e-3) << row.hz;
 
   const test::CliRun higher =
       test::RunCli({"--response", "2", "--rate", "48000"}, folders.program, folders.work);
   EXPECT_EQ(higher.status, 0) << higher.err;
-  EXPECT_EQ(std::count(higher.out.begin(), higher.out.end(), '\n'), 201);
+  EXPECT_EQ(higher.err, "");
+  const std::vector<Row> shaped = ParseCsv(higher.out, header);
+  ASSERT_EQ(shaped.size(), 200u);
+  EXPECT_GT(shaped.back().db, 2.9) << "the same band runs at 48 kHz";
+
+  // A band exactly at half the rate is left out at any bandwidth.
+  const test::CliRun half =
+      test::RunCli({"--response", "3", "--rate", "16000"}, folders.program, folders.work);
+  EXPECT_EQ(half.status, 0);
+  EXPECT_EQ(half.err, "") << "preset 3 moves no band: the tools get the volume alone";
+  const test::CliRun shapedHalf =
+      test::RunCli({"--response", "1", "--rate", "16000"}, folders.program, folders.work);
+  EXPECT_EQ(shapedHalf.status, 0);
+  EXPECT_EQ(shapedHalf.err, "veltrano-eq: 8K band left out at 16000Hz\n");
+  const ChainModel chain = SelectedChain(1, folders.presetFile().string());
+  const std::vector<Row> low = ParseCsv(shapedHalf.out, header);
+  ASSERT_EQ(low.size(), 200u);
+  for (const Row& row : low) {
+    ASSERT_TRUE(std::isfinite(row.db)) << row.hz;
+    EXPECT_NEAR(row.db, ResponseDb(chain, row.hz, 16000), 2e-4) << row.hz;
+  }
 }
 
 TEST(CliResponseTest, PresetThatIsNotSavedIsRefused) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "core/eq_string_builder.h"
 #include "core/equalizer_state.h"
 #include "core/number_text.h"
+#include "core/response_model.h"
 
 namespace veq::test {
 
@@ -21,8 +23,26 @@ inline EqualizerState MakeState(int lowCutMode, int bandWidth, double masterGain
   return state;
 }
 
-// The filter the tools are given: the master gain in front of the EQ string.
-inline std::string ToolFilter(const EqualizerState& state) {
+// The chain of the EQ string the state assembles, with the state's master gain.
+inline ChainModel ModelChain(const EqualizerState& state) {
+  return ModelEqString(AssembleEqString(state), state.MasterGain);
+}
+
+// The model's highest gain from 10 Hz to just under half the rate, by a dense log scan.
+inline double DensePeakDb(const ChainModel& chain, double sampleRate) {
+  constexpr int kPoints = 12000;
+  const double low = std::log(10.0);
+  const double high = std::log(0.999 * sampleRate / 2);
+  double peak = -INFINITY;
+  for (int i = 0; i < kPoints; ++i) {
+    const double f = std::exp(low + (high - low) * i / (kPoints - 1));
+    peak = std::fmax(peak, ResponseDb(chain, f, sampleRate));
+  }
+  return peak;
+}
+
+// The master gain in front of the whole EQ string, nothing left out.
+inline std::string WholeChainFilter(const EqualizerState& state) {
   return "volume=" + ShortestDecimal(state.MasterGain) + "," + AssembleEqString(state);
 }
 

@@ -42,11 +42,11 @@ class ModelMatchesFfmpegTest : public ::testing::TestWithParam<ResponseCase> {};
 
 TEST_P(ModelMatchesFfmpegTest, SineGainsFollowTheModel) {
   const ResponseCase& c = GetParam();
-  const ChainModel chain = ModelChain(c.state);
-  ASSERT_TRUE(ChainIsValid(chain, c.sampleRate));
+  const ChainModel chain = test::ModelChain(c.state);
+  ASSERT_TRUE(LeftOutFilters(chain, c.sampleRate).empty());
   const std::vector<double> frequencies = {20,   31.5, 45,   80,    160,   400,   1000,
                                            2200, 4000, 7000, 10000, 15000, 19500, 21000};
-  const auto measured = MeasureAll(test::ToolFilter(c.state), frequencies, c.sampleRate);
+  const auto measured = MeasureAll(test::WholeChainFilter(c.state), frequencies, c.sampleRate);
   double worst = 0;
   for (std::size_t i = 0; i < frequencies.size(); ++i) {
     ASSERT_TRUE(measured[i].has_value()) << frequencies[i] << " Hz";
@@ -101,24 +101,24 @@ TEST_P(PeakGainMatchesFfmpegTest, SineAtThePeakGetsThePeakGain) {
   const PeakCase& c = GetParam();
   constexpr int kRate = 44100;
   const EqualizerState state = MakeState(1, c.bandWidth, 1.0, {"6"});
-  const ChainModel chain = ModelChain(state);
-  const double peak = PeakGainDb(chain, kRate);
-  EXPECT_GT(peak, c.atLeastDb);
+  const ChainModel chain = test::ModelChain(state);
 
-  // An independent, finer search for where the peak lies.
+  // Where the peak lies, by a dense scan (the program's own peak search is checked
+  // against such a scan with the response curve).
   double peakFrequency = 0;
-  double finest = -INFINITY;
+  double peak = -INFINITY;
   for (int i = 0; i <= 12000; ++i) {
     const double f = 10 * std::pow(22049.0 / 10, i / 12000.0);
     const double db = ResponseDb(chain, f, kRate);
-    if (db > finest) {
-      finest = db;
+    if (db > peak) {
+      peak = db;
       peakFrequency = f;
     }
   }
-  EXPECT_NEAR(peak, finest, 0.01);
+  EXPECT_GT(peak, c.atLeastDb);
 
-  const auto measured = test::MeasureSineGainDb(test::ToolFilter(state), peakFrequency, kRate);
+  const auto measured =
+      test::MeasureSineGainDb(test::WholeChainFilter(state), peakFrequency, kRate);
   ASSERT_TRUE(measured.has_value());
   EXPECT_NEAR(*measured, peak, kToleranceDb) << peakFrequency << " Hz";
 }

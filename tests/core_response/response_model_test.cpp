@@ -15,6 +15,7 @@ namespace veq {
 namespace {
 
 using test::MakeState;
+using test::ModelChain;
 
 // The options of each filter in an EQ string, keyed by option name.
 std::vector<std::map<std::string, std::string>> ParseChain(const std::string& chain) {
@@ -32,7 +33,7 @@ std::vector<std::map<std::string, std::string>> ParseChain(const std::string& ch
   return filters;
 }
 
-TEST(ModelChainTest, FollowsTheAssembledChain) {
+TEST(ModelEqStringTest, FollowsTheAssembledChain) {
   const EqualizerState states[] = {
       MakeState(1, 1, 1.0, {"0"}),
       MakeState(0, 25, 0.4, {"12", "-0", "-7", "3"}),
@@ -40,7 +41,7 @@ TEST(ModelChainTest, FollowsTheAssembledChain) {
       MakeState(0, 1, 2.0, {"-0"}),
   };
   for (const EqualizerState& state : states) {
-    const ChainModel chain = ModelChain(state);
+    const ChainModel chain = ModelEqString(AssembleEqString(state), state.MasterGain);
     const auto parsed = ParseChain(AssembleEqString(state));
     ASSERT_EQ(chain.filters.size(), parsed.size());
     EXPECT_EQ(chain.masterGain, state.MasterGain);
@@ -58,6 +59,24 @@ TEST(ModelChainTest, FollowsTheAssembledChain) {
   }
 }
 
+TEST(ModelEqStringTest, AnUnbuiltStringHasNoFiltersAndAStrayPieceCannotRun) {
+  const ChainModel unbuilt = ModelEqString("", 0.6);
+  EXPECT_TRUE(unbuilt.filters.empty());
+  EXPECT_EQ(unbuilt.masterGain, 0.6);
+  EXPECT_NEAR(ResponseDb(unbuilt, 1000, 44100), 20 * std::log10(0.6), 1e-12);
+
+  const ChainModel stray = ModelEqString(
+      "equalizer=f=40:width_type=o:width=2:g=3,volume=2,equalizer=f=50:width_type=q:width=2:g=1,"
+      "equalizer=f=63:width_type=o:width=2:g=",
+      1);
+  ASSERT_EQ(stray.filters.size(), 4u);
+  EXPECT_EQ(stray.filters[0].band, 5);
+  for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(FateAt(stray.filters[i], 44100), FilterFate::LeftOut) << i;
+  }
+  EXPECT_EQ(LeftOutFilters(stray, 44100), (std::vector<std::size_t>{1, 2, 3}));
+}
+
 TEST(ResponseModelTest, MasterGainScalesTheWholeCurveByItsMagnitude) {
   EqualizerState state = MakeState(0, 2, 1.0, {"5", "-3", "-0"});
   const ChainModel unity = ModelChain(state);
@@ -72,56 +91,94 @@ TEST(ResponseModelTest, MasterGainScalesTheWholeCurveByItsMagnitude) {
   ChainModel silent = unity;
   silent.masterGain = 0;
   EXPECT_EQ(ResponseDb(silent, 1000, 44100), -INFINITY);
-  EXPECT_EQ(PeakGainDb(silent, 44100), -INFINITY);
 }
 
 // A flat band's poles and zeros cancel exactly, also where a huge width puts them on the
 // unit circle; the curve must stay at 0 dB there instead of blowing up.
-TEST(ResponseModelTest, FlatBandsGiveZeroDecibelsAtEveryValidWidth) {
+TEST(ResponseModelTest, FlatBandsGiveZeroDecibelsAtEveryWidthThatRuns) {
   struct Case {
     int bandWidth;
     double sampleRate;
   };
   for (const Case c : {Case{1, 44100}, Case{207, 44100}, Case{254, 48000}, Case{391, 48000}}) {
     const ChainModel chain = ModelChain(MakeState(1, c.bandWidth, 1.0, {"-0"}));
-    ASSERT_TRUE(ChainIsValid(chain, c.sampleRate)) << c.bandWidth;
+    ASSERT_TRUE(LeftOutFilters(chain, c.sampleRate).empty()) << c.bandWidth;
     for (double f : {10.0, 100.0, 5000.0, 21000.0}) {
       EXPECT_NEAR(ResponseDb(chain, f, c.sampleRate), 0, 1e-9) << c.bandWidth << " at " << f;
     }
-    EXPECT_NEAR(PeakGainDb(chain, c.sampleRate), 0, 1e-9);
   }
 }
 
-TEST(ResponseModelTest, InvalidFilterIsNamedAndTheChainHasNoCurve) {
+// Every filter meets the fate ffmpeg gives it at the rate: a band above half the rate is
+// skipped, one exactly there or too wide for its place below it is left out, and the
+// response is that of the filters that remain.
+TEST(ResponseModelTest, EachFilterMeetsFfmpegsFateAtTheRate) {
   struct Case {
     const char* name;
     EqualizerState state;
     double sampleRate;
-    std::size_t position;  // in the chain's filter list
-    int band;
+    std::vector<int> skipped;  // bands
+    std::vector<int> leftOut;  // bands
   };
-  EqualizerState badGain = MakeState(1, 1, 1.0, {"-0"});
+  EqualizerState badGain = MakeState(1, 1, 1.0, {"3"});
   badGain.BandGain[7] = "";
   const Case cases[] = {
-      {"too wide for 20 kHz at 44.1 kHz", MakeState(1, 208, 1.0, {"-0"}), 44100, 31, 31},
-      {"too wide, low cut on", MakeState(0, 254, 1.0, {"6"}), 44100, 29, 31},
-      {"too wide for 20 kHz at 48 kHz", MakeState(1, 392, 1.0, {"-0"}), 48000, 31, 31},
-      {"20 kHz band exactly at Nyquist", MakeState(1, 1, 1.0, {"-0"}), 40000, 31, 31},
-      {"gain text not a number", badGain, 44100, 7, 7},
+      {"everything runs at 48 kHz", MakeState(1, 254, 1.0, {"3"}), 48000, {}, {}},
+      {"too wide for 20 kHz at 44.1 kHz", MakeState(1, 208, 1.0, {"3"}), 44100, {}, {31}},
+      {"just narrow enough at 44.1 kHz", MakeState(1, 207, 1.0, {"3"}), 44100, {}, {}},
+      {"too wide, low cut on", MakeState(0, 254, 1.0, {"6"}), 44100, {}, {31}},
+      {"4K exactly at half of 8 kHz",
+       MakeState(1, 1, 1.0, {"3"}),
+       8000,
+       {25, 26, 27, 28, 29, 30, 31},
+       {24}},
+      {"8K exactly at half of 16 kHz", MakeState(0, 1, 1.0, {"3"}), 16000, {28, 29, 30, 31}, {27}},
+      {"16K exactly at half of 32 kHz", MakeState(1, 1, 1.0, {"3"}), 32000, {31}, {30}},
+      {"above half of 22.05 kHz", MakeState(1, 1, 1.0, {"3"}), 22050, {29, 30, 31}, {}},
+      {"10K too wide at 22.05 kHz", MakeState(1, 254, 1.0, {"3"}), 22050, {29, 30, 31}, {28}},
+      {"gain text not a number", badGain, 44100, {}, {7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ChainModel chain = ModelChain(c.state);
-    const auto invalid = FirstInvalidFilter(chain, c.sampleRate);
-    ASSERT_TRUE(invalid.has_value());
-    EXPECT_EQ(*invalid, c.position);
-    EXPECT_EQ(chain.filters[*invalid].band, c.band);
-    EXPECT_FALSE(ChainIsValid(chain, c.sampleRate));
-    EXPECT_TRUE(std::isnan(ResponseDb(chain, 1000, c.sampleRate)));
-    EXPECT_TRUE(std::isnan(PeakGainDb(chain, c.sampleRate)));
+    ChainModel applied;
+    applied.masterGain = chain.masterGain;
+    std::vector<int> skipped, leftOut;
+    std::vector<std::size_t> leftOutPositions;
+    for (std::size_t i = 0; i < chain.filters.size(); ++i) {
+      const PeakingFilter& filter = chain.filters[i];
+      switch (FateAt(filter, c.sampleRate)) {
+        case FilterFate::Applied:
+          applied.filters.push_back(filter);
+          break;
+        case FilterFate::Skipped:
+          skipped.push_back(filter.band);
+          break;
+        case FilterFate::LeftOut:
+          leftOut.push_back(filter.band);
+          leftOutPositions.push_back(i);
+          break;
+      }
+    }
+    EXPECT_EQ(skipped, c.skipped);
+    EXPECT_EQ(leftOut, c.leftOut);
+    EXPECT_EQ(LeftOutFilters(chain, c.sampleRate), leftOutPositions);
+    // Only the applied filters shape the response: finite, and the same as theirs alone.
+    for (double f : {20.0, 1000.0, 0.45 * c.sampleRate}) {
+      const double db = ResponseDb(chain, f, c.sampleRate);
+      EXPECT_TRUE(std::isfinite(db)) << f;
+      EXPECT_DOUBLE_EQ(db, ResponseDb(applied, f, c.sampleRate)) << f;
+    }
   }
-  // The width that breaks the 20 kHz band at 44.1 kHz is still fine at 48 kHz.
-  EXPECT_TRUE(ChainIsValid(ModelChain(MakeState(1, 254, 1.0, {"6"})), 48000));
+}
+
+// At 22.05 kHz the bands above 11 kHz are skipped by ffmpeg and so leave 1 kHz as it is; a
+// model that applied them would add their skirts there.
+TEST(ResponseModelTest, SkippedBandsDoNotCount) {
+  EqualizerState topBands = MakeState(1, 3, 1.0, {"-0"});
+  for (int band : {29, 30, 31}) topBands.BandGain[band] = "12";
+  EXPECT_NEAR(ResponseDb(ModelChain(topBands), 1000, 22050), 0, 1e-9);
+  EXPECT_GT(ResponseDb(ModelChain(topBands), 1000, 44100), 1);
 }
 
 }  // namespace

@@ -38,17 +38,42 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
   EXPECT_EQ(probe.items,
             (std::vector<std::string>{folder + "/ffprobe", "-hide_banner", "-stats", "-i", src}));
 
-  ToolLine preview = PreviewLine(folder, src, 1.0, "equalizer=f=19:width_type=o:width=1:g=0");
+  ToolLine preview =
+      PreviewLine(folder, src, 1.0, "equalizer=f=19:width_type=o:width=1:g=0", 44100);
   EXPECT_EQ(preview.text, folder + "/ffplay -i " + src +
                               " -af \"volume=1\",equalizer=f=19:width_type=o:width=1:g=0");
   EXPECT_EQ(preview.items,
             (std::vector<std::string>{folder + "/ffplay", "-i", src, "-af",
                                       "volume=1,equalizer=f=19:width_type=o:width=1:g=0"}));
 
-  ToolLine render = RenderLine(folder, src, 1.2, "EQ", "/out/-x.wav");
-  EXPECT_EQ(render.text, folder + "/ffmpeg -y -i " + src + " -af \"volume=1.2\",EQ /out/-x.wav");
+  const std::string eq =
+      "equalizer=f=1:width_type=o:width=25:g=-5,equalizer=f=31.5:width_type=o:width=2:g=3";
+  ToolLine render = RenderLine(folder, src, 1.2, eq, 44100, "/out/-x.wav");
+  EXPECT_EQ(render.text,
+            folder + "/ffmpeg -y -i " + src + " -af \"volume=1.2\"," + eq + " /out/-x.wav");
   EXPECT_EQ(render.items, (std::vector<std::string>{folder + "/ffmpeg", "-y", "-i", src, "-af",
-                                                    "volume=1.2,EQ", "/out/-x.wav"}));
+                                                    "volume=1.2," + eq, "/out/-x.wav"}));
+}
+
+// The filters that would poison the output at the source's rate are not handed on, in the
+// item nor in the text; the rest of the chain is, as it is.
+TEST(ToolLinesTest, FiltersThatWouldPoisonTheOutputAreLeftOut) {
+  const std::string low = "equalizer=f=1000:width_type=o:width=1:g=4";
+  const std::string atHalf = "equalizer=f=8000:width_type=o:width=1:g=6";
+  const std::string above = "equalizer=f=10000:width_type=o:width=1:g=2";
+  const std::string eq = low + "," + atHalf + "," + above;
+  ToolLine preview = PreviewLine("/p", "in.wav", 1.0, eq, 16000);
+  EXPECT_EQ(preview.items.back(), "volume=1," + low + "," + above)
+      << "the 10 kHz band is kept: ffmpeg itself skips it at 16 kHz";
+  EXPECT_EQ(preview.text.substr(preview.text.find(" -i ")),
+            " -i in.wav -af \"volume=1\"," + low + "," + above);
+  ToolLine render = RenderLine("/p", "in.wav", 1.0, eq, 16000, "out.wav");
+  EXPECT_EQ(render.items[5], "volume=1," + low + "," + above);
+  EXPECT_EQ(render.text.substr(render.text.find(" -y ")),
+            " -y -i in.wav -af \"volume=1\"," + low + "," + above + " out.wav");
+  EXPECT_EQ(RenderLine("/p", "in.wav", 1.0, eq, 44100, "out.wav").items[5], "volume=1," + eq);
+  EXPECT_EQ(RenderLine("/p", "in.wav", 1.0, atHalf, 16000, "out.wav").items[5], "volume=1")
+      << "no comma without a filter after it";
 }
 
 TEST(ToolLinesTest, MissingToolsAreLookedUpOnPath) {
@@ -64,7 +89,7 @@ TEST(ToolLinesTest, MissingToolsAreLookedUpOnPath) {
 }
 
 TEST(ToolLinesTest, EmptyPathsGiveNoItemAndAnUnbuiltEqStringLeavesTheVolumeAlone) {
-  ToolLine render = RenderLine("/p", "", 1.0, "", "");
+  ToolLine render = RenderLine("/p", "", 1.0, "", 44100, "");
   EXPECT_EQ(render.items.back(), "volume=1") << "no empty filter after a comma";
   EXPECT_EQ(std::count(render.items.begin(), render.items.end(), std::string()), 0);
   EXPECT_EQ(render.text.substr(render.text.find(" -y")), " -y -i  -af \"volume=1\" ");
@@ -74,7 +99,7 @@ TEST(ToolLinesTest, TheToolsAcceptTheFilterOfAnUnbuiltEqString) {
   test::TempDir dir;
   test::GenerateAudio(dir / "in.wav", 0.2);
   ToolLine render =
-      RenderLine("/p", (dir / "in.wav").string(), 1.0, "", (dir / "out.wav").string());
+      RenderLine("/p", (dir / "in.wav").string(), 1.0, "", 44100, (dir / "out.wav").string());
   std::vector<std::string> argv(render.items.begin() + 1, render.items.end());
   argv.insert(argv.begin(), "ffmpeg");
   test::ToolResult r = test::RunTool(argv);
@@ -83,7 +108,7 @@ TEST(ToolLinesTest, TheToolsAcceptTheFilterOfAnUnbuiltEqString) {
 
 TEST(ToolLinesTest, AHostileFileNameStaysOneItem) {
   const std::string src = "/tmp/a \"b\" 'c' $(touch pwned) `x`; -d\n.wav";
-  ToolLine render = RenderLine("/p", src, 1.0, "EQ", src + ".out.wav");
+  ToolLine render = RenderLine("/p", src, 1.0, "", 44100, src + ".out.wav");
   ASSERT_EQ(render.items.size(), 7u);
   EXPECT_EQ(render.items[3], src);
   EXPECT_EQ(render.items[6], src + ".out.wav");

@@ -1,6 +1,5 @@
 #include "app_fixture.h"
-#include "cli/preset_chain.h"
-#include "jobs/tool_lines.h"
+#include "presets/preset_lookup.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
 
@@ -62,10 +61,11 @@ TEST_F(AppTest, NoPresetLoadsTheFallbackAndGlidesToFlat) {
 namespace veq {
 namespace {
 
-// The command line's render and the window's Save As run the same filter for a preset.
+// The command line loads a preset into the same EQ string and master gain as a click on it in
+// the window, so its renders run the window's filter.
 using test::AppTest;
 
-TEST_F(AppTest, CommandLineRenderUsesTheWindowsFilterForEveryPreset) {
+TEST_F(AppTest, CommandLineLoadsEveryPresetAsTheWindowDoes) {
   const std::string ini = (program_ / "AppPresets.ini").string();
   test::WriteFileBytes(ini,
                        "[Preset#1]\r\nFrequency=3:2:1:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
@@ -79,9 +79,9 @@ TEST_F(AppTest, CommandLineRenderUsesTheWindowsFilterForEveryPreset) {
     SetUp();
     form().Option1(preset).click();
     const AppContext& app = App();
-    const std::string windowFilter = "volume=" + MasterGainText(app.state.MasterGain) +
-                                     (app.state.EqString.empty() ? "" : "," + app.state.EqString);
-    EXPECT_EQ(RenderFilterForPreset(preset, ini), windowFilter) << "preset " << preset;
+    const EqualizerState loaded = SelectedPresetState(preset, ini);
+    EXPECT_EQ(loaded.EqString, app.state.EqString) << "preset " << preset;
+    EXPECT_EQ(loaded.MasterGain, app.state.MasterGain) << "preset " << preset;
   }
 }
 

@@ -12,6 +12,7 @@ namespace veq {
 namespace {
 
 using test::MakeState;
+using test::ModelChain;
 
 EqualizerState WithBand(EqualizerState state, int band, const std::string& gain) {
   state.BandGain[band] = gain;
@@ -32,16 +33,18 @@ std::vector<Setting> Settings() {
       {"wide boosts", MakeState(1, 10, 1.0, {"6"})},
       {"negative master gain", MakeState(0, 5, -1.4, {"-3", "4"})},
       {"silent", MakeState(1, 1, 0.0, {"3"})},
+      {"wide but flat", MakeState(1, 254, 1.0, {"-0"})},
+      {"wide boosts and cuts", MakeState(0, 254, 1.0, {"3", "-2"})},
   };
 }
 
 TEST(ChainMagnitudeTest, AgreesWithTheResponseModel) {
   for (const Setting& setting : Settings()) {
     const ChainModel chain = ModelChain(setting.state);
-    for (double rate : {44100.0, 48000.0, 96000.0}) {
+    for (double rate : {8000.0, 16000.0, 22050.0, 44100.0, 48000.0, 96000.0}) {
       const ChainMagnitude magnitude = PrepareChainMagnitude(chain, rate);
-      ASSERT_TRUE(magnitude.valid) << setting.name;
-      for (double f : {10.0, 19.0, 31.5, 100.0, 1000.0, 7777.0, 16000.0, 0.99 * rate / 2}) {
+      for (double f : {10.0, 19.0, 31.5, 100.0, 1000.0, 3333.0, 7777.0, 16000.0, 0.99 * rate / 2}) {
+        if (f >= rate / 2) continue;
         const double expected = ResponseDb(chain, f, rate);
         if (std::isinf(expected)) {
           EXPECT_EQ(MagnitudeDb(magnitude, f), expected) << setting.name << " " << f;
@@ -56,10 +59,10 @@ TEST(ChainMagnitudeTest, AgreesWithTheResponseModel) {
 TEST(ChainMagnitudeTest, PeakFindsTheTopOfADenseScan) {
   for (const Setting& setting : Settings()) {
     const ChainModel chain = ModelChain(setting.state);
-    for (double rate : {44100.0, 48000.0}) {
+    for (double rate : {16000.0, 44100.0, 48000.0}) {
       const ChainMagnitude magnitude = PrepareChainMagnitude(chain, rate);
       const double peak = PeakMagnitudeDb(magnitude);
-      // A dense scan of the span of the model's PeakGainDb (its magnitude is the model's,
+      // A dense scan from 10 Hz to just under half the rate (the magnitude is the model's,
       // checked above).
       double dense = -INFINITY;
       const double low = std::log(10.0), high = std::log(0.999 * rate / 2);
@@ -80,13 +83,21 @@ TEST(ChainMagnitudeTest, PeakFindsTheTopOfADenseScan) {
   }
 }
 
-TEST(ChainMagnitudeTest, AnInvalidChainHasNoMagnitude) {
-  const ChainModel chain = ModelChain(MakeState(1, 208, 1.0, {"0"}));
-  const ChainMagnitude magnitude = PrepareChainMagnitude(chain, 44100);
-  EXPECT_FALSE(magnitude.valid);
-  EXPECT_TRUE(std::isnan(MagnitudeDb(magnitude, 1000)));
-  EXPECT_TRUE(std::isnan(PeakMagnitudeDb(magnitude)));
-  EXPECT_TRUE(PrepareChainMagnitude(chain, 48000).valid) << "the same chain runs at 48 kHz";
+// Filters that ffmpeg skips or that the tools are not given add nothing to the magnitude.
+TEST(ChainMagnitudeTest, OnlyTheFiltersThatRunHaveASection) {
+  struct Case {
+    int bandWidth;
+    double sampleRate;
+    std::size_t sections;
+  };
+  for (const Case c : {Case{208, 44100, 31}, Case{208, 48000, 32}, Case{1, 22050, 29},
+                       Case{1, 16000, 27}, Case{254, 8000, 24}}) {
+    const ChainModel chain = ModelChain(MakeState(1, c.bandWidth, 1.0, {"-0"}));
+    const ChainMagnitude magnitude = PrepareChainMagnitude(chain, c.sampleRate);
+    EXPECT_EQ(magnitude.sections.size(), c.sections) << c.bandWidth << " at " << c.sampleRate;
+    EXPECT_NEAR(MagnitudeDb(magnitude, 1000), 0, 1e-9);
+    EXPECT_NEAR(PeakMagnitudeDb(magnitude), 0, 1e-9);
+  }
 }
 
 }  // namespace

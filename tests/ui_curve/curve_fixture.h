@@ -70,8 +70,8 @@ class CurveTest : public Form1Test {
   // inside the scale.
   double ExpectedY(int x, double sampleRate = 44100) const {
     const CurveScale scale = Scale();
-    const double db =
-        ResponseDb(ModelChain(App().state), FrequencyAtX(Columns(), x + 0.5), sampleRate);
+    const double db = ResponseDb(ModelEqString(App().state.EqString, App().state.MasterGain),
+                                 FrequencyAtX(Columns(), x + 0.5), sampleRate);
     return YForDb(scale, std::clamp(db, -scale.limitDb, scale.limitDb));
   }
 

@@ -125,12 +125,19 @@ TEST_F(CurveTest, TheLowCutShowsFromTheNextRebuild) {
   EXPECT_GT(ExpectedY(low), centre + 10) << "the low cut lowers the bottom end";
 }
 
-TEST_F(CurveTest, AnInvalidChainDrawsNoCurve) {
+// At 44.1 kHz bandwidth 208 is too wide for the 20 kHz band, which Preview and Save As then
+// leave out: its +6 dB is not drawn, while the 16 kHz band's +3 dB (as wide, so nearly flat)
+// is.
+TEST_F(CurveTest, AFilterLeftOutIsLeftOutOfTheCurve) {
   form->Slider3().setValue(208);
+  form->Slider1(30).setValue(-3);
+  form->Slider1(31).setValue(-6);
   const QImage image = PanelImage();
-  for (int x = 0; x < image.width(); x += 3) {
-    EXPECT_TRUE(std::isnan(CurveY(image, x, kCurveColor))) << x;
-    EXPECT_TRUE(std::isnan(CurveY(image, x, kCurveClippedColor))) << x;
+  const CurveScale scale = Scale();
+  for (int band : {2, 12, 22, 29}) {
+    const int x = GapX(band);
+    EXPECT_NEAR(ExpectedY(x), YForDb(scale, 3), 0.5) << band;
+    EXPECT_NEAR(CurveY(image, x, kCurveColor), ExpectedY(x), kTolerancePixels) << band;
   }
 }
 

@@ -11,6 +11,7 @@ namespace veq {
 namespace {
 
 using test::MakeState;
+using test::ModelChain;
 
 std::string Signed(double db) {
   char text[32];
@@ -65,7 +66,7 @@ TEST(OutputWarningTest, NamesThePeakAboveTheTopOfTheRange) {
     ASSERT_TRUE(warning.has_value());
     double shown = 0;
     ASSERT_EQ(std::sscanf(warning->text.c_str(), "Warning: peak %lf", &shown), 1);
-    EXPECT_NEAR(shown, PeakGainDb(ModelChain(c.state), 44100), 0.051);
+    EXPECT_NEAR(shown, test::DensePeakDb(ModelChain(c.state), 44100), 0.051);
     const std::string peak = Signed(shown);
     EXPECT_EQ(warning->text, "Warning: peak " + peak + "db > " + c.top + "db");
     EXPECT_EQ(warning->detail, "Warning: the output peaks at " + peak +
@@ -74,23 +75,41 @@ TEST(OutputWarningTest, NamesThePeakAboveTheTopOfTheRange) {
   }
 }
 
-TEST(OutputWarningTest, NamesTheFirstFilterThatCannotRunAtTheRate) {
-  const auto warning = CheckOutput(ModelChain(MakeState(1, 208, 1.0, {"-0"})), 44100, 0);
-  ASSERT_TRUE(warning.has_value());
-  EXPECT_EQ(warning->text, "Warning: 20K invalid at 44100Hz");
-  EXPECT_EQ(warning->detail,
-            "Warning: the 20K filter cannot run at 44100 Hz with bandwidth 208; the output "
-            "would not be sound.");
+TEST(OutputWarningTest, NamesTheFiltersLeftOutAtTheRate) {
+  const auto tooWide = CheckOutput(ModelChain(MakeState(1, 208, 1.0, {"-0"})), 44100, 0);
+  ASSERT_TRUE(tooWide.has_value());
+  EXPECT_EQ(tooWide->text, "20K band left out at 44100Hz");
+  EXPECT_EQ(tooWide->detail,
+            "The 20K band's filter cannot run at 44100 Hz and would turn the whole output into "
+            "silence or full-scale DC, so Preview and Save As leave it out; the EQ string keeps "
+            "it.");
   EXPECT_EQ(CheckOutput(ModelChain(MakeState(1, 208, 1.0, {"-0"})), 48000, 0), std::nullopt);
 
-  // Wider still, lower bands fail too; the first in the chain is named, even over a peak.
-  const auto wider = CheckOutput(ModelChain(MakeState(0, 254, 1.0, {"6"})), 32000, 0);
-  ASSERT_TRUE(wider.has_value());
-  const ChainModel chain = ModelChain(MakeState(0, 254, 1.0, {"6"}));
-  const auto first = FirstInvalidFilter(chain, 32000);
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(wider->text, "Warning: " + std::string(BandTable[chain.filters[*first].band].label) +
-                             " invalid at 32000Hz");
+  const auto atHalfTheRate = CheckOutput(ModelChain(MakeState(0, 1, 1.0, {"-0"})), 16000, 0);
+  ASSERT_TRUE(atHalfTheRate.has_value());
+  EXPECT_EQ(atHalfTheRate->text, "8K band left out at 16000Hz");
+
+  ChainModel two;
+  two.filters = {{24, 4000, 2000, 0}, {27, 8000, 1, 0}};
+  const auto both = CheckOutput(two, 16000, 0);
+  ASSERT_TRUE(both.has_value());
+  EXPECT_EQ(both->text, "4K, 8K left out at 16000Hz");
+  EXPECT_EQ(both->detail.rfind("The 4K and 8K bands' filters cannot run at 16000 Hz ", 0), 0u)
+      << both->detail;
+  EXPECT_NE(both->detail.find("leave them out; the EQ string keeps them."), std::string::npos);
+}
+
+// A peak above the scale is said first, since it changes with every move; its long form
+// names what is left out as well.
+TEST(OutputWarningTest, APeakAboveTheScaleComesFirst) {
+  const ChainModel chain = ModelChain(MakeState(1, 1, 1.0, {"6"}));
+  const auto warning = CheckOutput(chain, 16000, 0);
+  ASSERT_TRUE(warning.has_value());
+  EXPECT_EQ(warning->text.rfind("Warning: peak +", 0), 0u) << warning->text;
+  const std::string leftOut =
+      CheckOutput(ModelChain(MakeState(1, 1, 1.0, {"-0"})), 16000, 0)->detail;
+  EXPECT_EQ(warning->detail.substr(warning->detail.size() - leftOut.size() - 1), " " + leftOut);
+  EXPECT_EQ(CheckOutput(chain, 44100, 0)->detail.find("left out"), std::string::npos);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST(ResponseCurveTest, AJumpAcrossTheWholeScaleCrossesBothEdges) {
   EXPECT_DOUBLE_EQ(runs[3].points.back().y, 140);
 }
 
-TEST(ResponseCurveTest, EndsAtNyquistAndIsEmptyForAnInvalidChain) {
+TEST(ResponseCurveTest, EndsAtNyquistAndLeavesOutWhatCannotRun) {
   const std::vector<CurveColumn> columns = {{0, 10000}, {10, 40000}};
   const auto runs =
       ResponseCurve(PrepareChainMagnitude(ChainModel{}, 44100), columns, kScale, 0, 10);
@@ -116,9 +116,12 @@ TEST(ResponseCurveTest, EndsAtNyquistAndIsEmptyForAnInvalidChain) {
   EXPECT_GE(FrequencyAtX(columns, lastX + 1), 22050);
   for (const CurvePoint& p : runs[0].points) EXPECT_DOUBLE_EQ(p.y, 80) << "flat";
 
-  ChainModel invalid;
-  invalid.filters.push_back({31, 20000, 208, 0});
-  EXPECT_TRUE(ResponseCurve(PrepareChainMagnitude(invalid, 44100), columns, kScale, 0, 10).empty());
+  // A filter too wide for 20 kHz at 44.1 kHz is left out, so its boost is not drawn.
+  ChainModel tooWide;
+  tooWide.filters.push_back({31, 20000, 208, 6});
+  const auto without = ResponseCurve(PrepareChainMagnitude(tooWide, 44100), columns, kScale, 0, 10);
+  ASSERT_EQ(without.size(), 1u);
+  for (const CurvePoint& p : without[0].points) EXPECT_DOUBLE_EQ(p.y, 80) << "flat";
 }
 
 TEST(ResponseCurveTest, SilenceLiesAtTheBottomEdge) {

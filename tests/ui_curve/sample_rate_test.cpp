@@ -1,9 +1,21 @@
-// The source's sample rate as the real ffprobe reports it, and the warning judged at it.
+// The source's sample rate as the real ffprobe reports it, the warning judged at it, and the
+// filters left out of Preview and Save As there.
 #include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
 #include <fstream>
 
+#include "core/left_out_filters.h"
+#include "core/response_model.h"
+#include "core_response/sine_measure.h"
+#include "platform/clipboard.h"
 #include "support/audio_tools.h"
+#include "support/process_census.h"
+#include "support/qt_wait.h"
 #include "ui/app_state.h"
+#include "ui/form2.h"
+#include "ui/form3.h"
 #include "ui_app/app_fixture.h"
 
 namespace veq::test {
@@ -45,15 +57,84 @@ TEST_F(SampleRateTest, TheProbeReadsTheRateBesideTheDuration) {
 
 TEST_F(SampleRateTest, TheChainIsJudgedAtTheSourcesRateAndTheButtonsStayUsable) {
   form().Slider3().setValue(208);
-  EXPECT_EQ(Readout(), "Warning: 20K invalid at 44100Hz") << "before any source: 44100 Hz";
+  EXPECT_EQ(Readout(), "20K band left out at 44100Hz") << "before any source: 44100 Hz";
 
   Open(Generate("dat.wav", 48000));
   EXPECT_EQ(Readout(), "Selected Frequency Value:  0db") << "the same chain runs at 48 kHz";
 
   Open(Generate("low.wav", 32000));
-  EXPECT_EQ(Readout().rfind("Warning: ", 0), 0u);
-  EXPECT_NE(Readout().find("invalid at 32000Hz"), std::string::npos) << Readout();
+  EXPECT_EQ(Readout(), "16K band left out at 32000Hz");
   for (int i : {2, 3, 6, 7, 8}) EXPECT_TRUE(form().Command1(i).isEnabled()) << i;
+
+  Open(Generate("cd.wav", 44100));
+  EXPECT_EQ(Readout(), "20K band left out at 44100Hz");
+}
+
+// A 16 kHz recording: its 8 kHz band lies exactly at half the rate and would turn the whole
+// output into full-scale DC. The window says so; Preview and Save As leave that one filter
+// out; the EQ string, its window and the clipboard keep it.
+TEST_F(SampleRateTest, At16kHzThe8kBandIsLeftOutOfPreviewAndSaveAs) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const auto source = work_ / "voice.wav";
+  GenerateAudio(source, 2, "sine=frequency=1000", 16000);
+  Open(source);
+  // The user raises the 1K band 4 dB with the arrow key and the 8K band 6 dB.
+  form().Slider1(18).setFocus();
+  for (int i = 0; i < 4; ++i) QTest::keyClick(&form().Slider1(18), Qt::Key_Up);
+  form().Slider1(27).setFocus();
+  for (int i = 0; i < 6; ++i) QTest::keyClick(&form().Slider1(27), Qt::Key_Up);
+  EXPECT_EQ(Readout(), "8K band left out at 16000Hz");
+  EXPECT_NE(form().Label7(7).toolTip().toStdString().find("The 8K band's filter cannot run at "
+                                                          "16000 Hz"),
+            std::string::npos);
+  const std::string eq = App().state.EqString;
+  ASSERT_NE(eq.find("equalizer=f=8000:width_type=o:width=1:g=6"), std::string::npos) << eq;
+  ASSERT_NE(eq.find("equalizer=f=1000:width_type=o:width=1:g=4"), std::string::npos) << eq;
+  EXPECT_EQ(App().form3->Text1->toPlainText().toStdString(), eq);
+  QTest::mouseClick(&form().Command1(8), Qt::LeftButton);
+  EXPECT_EQ(ClipboardText().toStdString(), eq);
+
+  // Preview: the player gets the chain without the 8K filter.
+  std::vector<std::string> seen;
+  QTimer watcher;
+  watcher.setInterval(20);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    for (const auto& child : ChildProcesses()) {
+      if (child.command == "ffplay" && seen.empty()) {
+        seen = CommandLineOf(child.pid);
+        kill(child.pid, SIGTERM);
+      }
+    }
+  });
+  watcher.start();
+  form().Command1(2).click();
+  watcher.stop();
+  const std::string toolChain = "volume=1," + ToolEqString(App().state.EqString, 16000);
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[4], toolChain);
+  EXPECT_EQ(seen[4].find("f=8000:"), std::string::npos) << seen[4];
+  EXPECT_EQ(std::count(seen[4].begin(), seen[4].end(), ','), 31) << "31 of the 32 bands";
+  EXPECT_TRUE(WaitFor([] { return ChildProcesses().empty(); }, 5000));
+
+  // Save As: a file that sounds like the source through the rest of the chain.
+  const auto output = work_ / "voice eq.wav";
+  AnswerDialogs({output.string()});
+  form().Command1(3).click();
+  ASSERT_TRUE(WaitFor(
+      [] { return App().form2 && App().form2->Label1(2).Caption() == "Progress: 100% Completed"; },
+      60000));
+  const auto rendered = MeasureLevels(output);
+  const auto original = MeasureLevels(source);
+  const auto throughTheChain = RmsLevelDb(source, toolChain);
+  ASSERT_TRUE(rendered && original && throughTheChain);
+  EXPECT_NEAR(rendered->dcOffset, 0, 0.001);
+  EXPECT_NEAR(rendered->rmsDb, *throughTheChain, 0.05);
+  // The 1 kHz tone gets the gain the curve shows there, the 1K band's boost among it.
+  const double model =
+      ResponseDb(ModelEqString(App().state.EqString, App().state.MasterGain), 1000, 16000);
+  EXPECT_GT(model, 3);
+  EXPECT_NEAR(rendered->rmsDb - original->rmsDb, model, 0.1);
 }
 
 }  // namespace

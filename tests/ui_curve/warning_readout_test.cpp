@@ -20,7 +20,7 @@ class WarningTest : public CurveTest {
 
 TEST_F(WarningTest, APeakAboveTheScaleTakesTheReadoutsPlaceWhileItHolds) {
   SetAllBands(-6);  // every band up 6 dB at bandwidth 1
-  ASSERT_NEAR(PeakGainDb(ModelChain(App().state), 44100), 29.5, 0.05);
+  ASSERT_NEAR(DensePeakDb(ModelChain(App().state), 44100), 29.5, 0.05);
   const std::string warning = Readout();
   EXPECT_EQ(warning, "Warning: peak +29.5db > +12db");
   EXPECT_NE(form->Label7(7).toolTip().toStdString().find("master gain included"),
@@ -56,10 +56,21 @@ TEST_F(WarningTest, TheMasterGainCountsAndSoDoesTheRange) {
   EXPECT_EQ(Readout(), "Selected Frequency Value: 3db");
 }
 
-TEST_F(WarningTest, ABandwidthTooWideForTheRateIsNamed) {
+TEST_F(WarningTest, AFilterLeftOutForABandwidthTooWideIsNamed) {
+  form->Slider3().setValue(207);
+  EXPECT_EQ(Readout(), "Selected Frequency Value:  0db") << "207 still runs at 44.1 kHz";
   form->Slider3().setValue(208);
-  EXPECT_EQ(Readout(), "Warning: 20K invalid at 44100Hz");
-  EXPECT_NE(form->Label7(7).toolTip().toStdString().find("bandwidth 208"), std::string::npos);
+  EXPECT_EQ(Readout(), "20K band left out at 44100Hz");
+  EXPECT_NE(form->Label7(7).toolTip().toStdString().find("Preview and Save As leave it out"),
+            std::string::npos);
+  EXPECT_EQ(ReadoutColor(), QColor(176, 0, 0));
+  form->Slider3().setFocus();
+  QTest::keyClick(&form->Slider3(), Qt::Key_End);
+  ASSERT_EQ(App().state.BandWidth, 254);
+  EXPECT_EQ(Readout(), "20K band left out at 44100Hz");
+  QTest::keyClick(&form->Slider3(), Qt::Key_Home);
+  ASSERT_EQ(App().state.BandWidth, 1);
+  EXPECT_EQ(Readout(), "Selected Frequency Value:  0db");
   form->Slider3().setValue(100);
   EXPECT_EQ(Readout(), "Selected Frequency Value:  0db") << "the designed read-out is back";
 }
@@ -85,6 +96,9 @@ TEST_F(WarningTest, EveryWarningFitsItsLabel) {
       }
     }
   }
+  ChainModel two;
+  two.filters = {{29, 12500, 2000, 0}, {31, 20000, 1, 0}};
+  texts.push_back(CheckOutput(two, 40000, 0)->text);
   ASSERT_GT(texts.size(), 20u);
   for (const std::string& text : texts) {
     EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(text)), room) << text;
