@@ -44,21 +44,23 @@ std::optional<std::string_view> TakeField(std::string_view& rest, std::string_vi
   return field;
 }
 
-int BandOfFrequency(std::string_view frequency) {
-  for (int i = 0; i < kBandCount; ++i) {
+// The band whose frequency text this is, looked for from `from` on first: the EQ string
+// holds its bands in table order. The one other filter is the low cut.
+int BandOfFrequency(std::string_view frequency, int from) {
+  for (int k = 0; k < kBandCount; ++k) {
+    const int i = (from + k) % kBandCount;
     if (BandTable[i].frequency == frequency) return i;
   }
-  // The one other filter of the EQ string.
   return kLowCutBand;
 }
 
-PeakingFilter ReadPiece(std::string_view piece) {
+PeakingFilter ReadPiece(std::string_view piece, int nextBand) {
   std::string_view rest = piece;
   const auto frequency = TakeField(rest, kFrequencyKey, kWidthKey);
   const auto width = frequency ? TakeField(rest, kWidthKey, kGainKey) : std::nullopt;
   const auto gain = width ? TakeField(rest, kGainKey, {}) : std::nullopt;
   if (!gain) return {kLowCutBand, kNaN, kNaN, kNaN};
-  return {BandOfFrequency(*frequency), ParseNumber(*frequency), ParseNumber(*width),
+  return {BandOfFrequency(*frequency, nextBand), ParseNumber(*frequency), ParseNumber(*width),
           ParseNumber(*gain)};
 }
 
@@ -72,9 +74,13 @@ bool IsFinite(const BiquadCoefficients& c) {
 ChainModel ModelEqString(std::string_view eqString, double masterGain) {
   ChainModel chain;
   chain.masterGain = masterGain;
+  chain.filters.reserve(kBandCount);
+  int nextBand = 0;
   while (!eqString.empty()) {
     const std::size_t comma = eqString.find(',');
-    chain.filters.push_back(ReadPiece(eqString.substr(0, comma)));
+    const PeakingFilter& filter =
+        chain.filters.emplace_back(ReadPiece(eqString.substr(0, comma), nextBand));
+    if (filter.band != kLowCutBand) nextBand = (filter.band + 1) % kBandCount;
     if (comma == std::string_view::npos) break;
     eqString.remove_prefix(comma + 1);
   }
