@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "jobs/program_folder.h"
 #include "platform/file_dialog.h"
-#include "platform/program_folder.h"
 #include "platform/window.h"
 #include "ui/app_main.h"
 #include "ui/app_state.h"
@@ -56,11 +56,11 @@ void StopProgram() {
 TempProgramFolder::TempProgramFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "veq-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  SetProgramFolder(path_.string());
+  setenv(kProgramFolderVariable, path_.c_str(), 1);
 }
 
 TempProgramFolder::~TempProgramFolder() {
-  SetProgramFolder("");
+  unsetenv(kProgramFolderVariable);
   std::error_code ignored;
   if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }

@@ -28,9 +28,9 @@
 
 #include "core/band_table.h"
 #include "core/response_model.h"
+#include "jobs/program_folder.h"
 #include "jobs/tool_lines.h"
 #include "platform/file_dialog.h"
-#include "platform/program_folder.h"
 #include "program_session.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"

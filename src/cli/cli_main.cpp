@@ -6,13 +6,14 @@
 #include <iostream>
 
 #include "cli/cli_arguments.h"
-#include "cli/cli_program_folder.h"
 #include "cli/interrupt_watch.h"
 #include "cli/progress_line.h"
 #include "cli/render_files.h"
 #include "cli/response_table.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
+#include "jobs/program_folder.h"
+#include "presets/preset_file_location.h"
 #include "presets/preset_lookup.h"
 
 namespace veq {
@@ -32,9 +33,12 @@ constexpr const char* kUsage =
 The window also takes Qt's own options, such as -platform NAME, -style NAME or
 -qwindowgeometry WxH+X+Y. Put -- before a FILE whose name starts with "-".
 
-N is a preset number from 1 to 6, loaded from AppPresets.ini in the program folder exactly
-as clicking it in the window loads it. The program folder is the executable's folder, or
-the folder in the environment variable VELTRANO_PROGRAM_FOLDER when that is set.
+N is a preset number from 1 to 6, loaded from the preset file exactly as clicking it in the
+window loads it. The preset file is AppPresets.ini in the program folder when that folder or
+that file may be written; otherwise $XDG_CONFIG_HOME/veltrano-eq/AppPresets.ini (with
+~/.config when XDG_CONFIG_HOME is unset), read from the program folder's file until it
+exists. The program folder is the executable's folder, or the folder in the environment
+variable VELTRANO_PROGRAM_FOLDER when that is set.
 
 --response prints "frequency_hz,gain_db" rows: the gain of the whole chain, master gain
 included, on 200 log-spaced frequencies from 10 Hz to just below half the sample rate, as
@@ -54,7 +58,7 @@ Each file ends with one line: "done: OUT", "done: OUT (8K band left out at 16000
 progress bar shows the render.
 
 Exit status: 0 success; 1 a file was not rendered, or there is no display for the window;
-2 bad arguments, or the preset is not saved; 130 interrupted.
+2 bad arguments, the preset file cannot be read, or the preset is not saved; 130 interrupted.
 )usage";
 
 int Refuse(const std::string& reason) {
@@ -87,11 +91,15 @@ int Run(const CliRequest& request) {
     case CliAction::Render:
       break;
   }
-  const std::string programFolder = CliProgramFolder();
-  const std::string presetFile = programFolder + "/AppPresets.ini";
+  const std::string programFolder = ProgramFolder();
+  const PresetFileLocation presetFile = LocatePresetFile(programFolder);
+  if (const std::string problem = PresetFileProblem(presetFile); !problem.empty()) {
+    std::cerr << "veltrano-eq: cannot read the preset file " << problem << std::endl;
+    return kRefused;
+  }
   if (!PresetIsSaved(request.preset, presetFile)) {
-    std::cerr << "veltrano-eq: preset " << request.preset << " is not saved in " << presetFile
-              << std::endl;
+    std::cerr << "veltrano-eq: preset " << request.preset << " is not saved in "
+              << PresetReadPath(presetFile.path, presetFile.startingFile) << std::endl;
     return kRefused;
   }
   const EqualizerState state = SelectedPresetState(request.preset, presetFile);

@@ -21,6 +21,7 @@ struct EqualizerState {
   std::int16_t LowCutMode = 1;                   // 0 = low cut on, 1 = low cut off
   std::int16_t CurrentPreset = 0;                // 0 = no preset, 1 to 6
   std::string PresetFilePath;
+  std::string PresetStartingFile;  // read in place of PresetFilePath while nothing is there
   std::string EqString;
 };
 

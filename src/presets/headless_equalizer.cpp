@@ -7,13 +7,14 @@
 
 namespace veq {
 
-HeadlessEqualizer::HeadlessEqualizer(const std::string& presetFilePath) {
+HeadlessEqualizer::HeadlessEqualizer(const PresetFileLocation& presetFile) {
   bands_.fill(SliderModel{0, -12, 12});
   captions_[Caption::ClipboardButton] = " EQ String > Clipboard";
   // The start-up sequence of the window: the gain slider's Change handling runs once at its
   // designed 0, the record is set, and the gain slider then goes to 5 (master gain 1).
   Slider2_Change(state_, *this);
-  state_.PresetFilePath = presetFilePath;
+  state_.PresetFilePath = presetFile.path;
+  state_.PresetStartingFile = presetFile.startingFile;
   state_.MasterGain = 0;
   state_.RangeMode = 0;
   state_.LowCutMode = 1;

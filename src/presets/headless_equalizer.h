@@ -7,6 +7,7 @@
 #include "core/band_table.h"
 #include "core/equalizer_state.h"
 #include "core/equalizer_window.h"
+#include "presets/preset_file_location.h"
 #include "presets/preset_window.h"
 
 namespace veq {
@@ -23,7 +24,7 @@ namespace veq {
 // preset, every band gain "0" and the EQ string empty.
 class HeadlessEqualizer final : public EqualizerWindow, public PresetWindow {
  public:
-  explicit HeadlessEqualizer(const std::string& presetFilePath);
+  explicit HeadlessEqualizer(const PresetFileLocation& presetFile);
   HeadlessEqualizer(const HeadlessEqualizer&) = delete;
   HeadlessEqualizer& operator=(const HeadlessEqualizer&) = delete;
 

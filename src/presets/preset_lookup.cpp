@@ -6,14 +6,29 @@
 
 namespace veq {
 
-bool PresetIsSaved(int number, const std::string& presetFilePath) {
-  // A value is one line of the file, so a line break can only come back as the fallback.
-  constexpr const char* kAbsent = "\n";
-  return ReadProfileString(PresetSection(number), "Frequency", kAbsent, presetFilePath) != kAbsent;
+namespace {
+
+std::string ReadPath(const PresetFileLocation& presetFile) {
+  return PresetReadPath(presetFile.path, presetFile.startingFile);
 }
 
-EqualizerState SelectedPresetState(int number, const std::string& presetFilePath) {
-  HeadlessEqualizer equalizer(presetFilePath);
+}  // namespace
+
+std::string PresetFileProblem(const PresetFileLocation& presetFile) {
+  const std::string path = ReadPath(presetFile);
+  const std::string error = ProfileFile(path).ReadError();
+  return error.empty() ? error : path + ": " + error;
+}
+
+bool PresetIsSaved(int number, const PresetFileLocation& presetFile) {
+  // A value is one line of the file, so a line break can only come back as the fallback.
+  constexpr const char* kAbsent = "\n";
+  return ReadProfileString(PresetSection(number), "Frequency", kAbsent, ReadPath(presetFile)) !=
+         kAbsent;
+}
+
+EqualizerState SelectedPresetState(int number, const PresetFileLocation& presetFile) {
+  HeadlessEqualizer equalizer(presetFile);
   SelectPreset(equalizer.State(), equalizer, number);
   return equalizer.State();
 }

@@ -1,5 +1,7 @@
 #include "presets/preset_store.h"
 
+#include "presets/file_replace.h"
+#include "presets/preset_file_location.h"
 #include "presets/preset_value.h"
 #include "presets/profile_file.h"
 
@@ -11,6 +13,13 @@ constexpr const char* kPresetKey = "Frequency";
 // What a preset that was never saved reads as: band 0 at 1, the "+/- 6 db" range and
 // the low cut off.
 constexpr const char* kNeverSaved = "1";
+
+// The system's words ("Is a directory") as the end of a sentence.
+std::string LowerFirst(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
 
 }  // namespace
 
@@ -33,7 +42,8 @@ void SelectPreset(EqualizerState& state, PresetWindow& window, int number) {
 
 void LoadPreset(EqualizerState& state, PresetWindow& window, int number) {
   const std::string text =
-      ReadProfileString(PresetSection(number), kPresetKey, kNeverSaved, state.PresetFilePath);
+      ReadProfileString(PresetSection(number), kPresetKey, kNeverSaved,
+                        PresetReadPath(state.PresetFilePath, state.PresetStartingFile));
   if (!text.empty()) {
     const PresetFields fields = ParsePresetValue(text);
     // The range goes first: its change puts every band at 0, and the stored band
@@ -50,17 +60,32 @@ void LoadPreset(EqualizerState& state, PresetWindow& window, int number) {
   window.SetValueReadout("Selected Frequency Value:  0db");
 }
 
-void SavePreset(const EqualizerState& state, const PresetWindow& window) {
-  if (state.CurrentPreset == 0) return;
+std::optional<PresetSaveResult> SavePreset(const EqualizerState& state,
+                                           const PresetWindow& window) {
+  if (state.CurrentPreset == 0) return std::nullopt;
+  const std::string source = PresetReadPath(state.PresetFilePath, state.PresetStartingFile);
+  ProfileFile file(source);
+  // Saving over a file that could not be read would drop every other preset in it.
+  if (!file.ReadError().empty()) {
+    return PresetSaveResult{false, LowerFirst(file.ReadError()), source};
+  }
+
+  // The deletion and the write of the profile functions, reaching the disk as one step.
   const std::string section = PresetSection(state.CurrentPreset);
-  DeleteProfileKey(section, kPresetKey, state.PresetFilePath);
+  file.Delete(section, kPresetKey);
   PresetSettings settings;
   for (int i = 0; i < kBandCount; ++i) settings.bands[i] = window.BandSliderValue(i);
   settings.lowCutMode = state.LowCutMode;
   settings.rangeMode = state.RangeMode;
   settings.bandWidth = state.BandWidth;
   settings.masterGain = state.MasterGain;
-  WriteProfileString(section, kPresetKey, BuildPresetValue(settings), state.PresetFilePath);
+  file.Write(section, kPresetKey, BuildPresetValue(settings));
+
+  if (const std::string error = MakeFolderFor(state.PresetFilePath); !error.empty()) {
+    return PresetSaveResult{false, LowerFirst(error), state.PresetFilePath};
+  }
+  const FileReplaceResult replaced = ReplaceFileContent(state.PresetFilePath, file.Bytes());
+  return PresetSaveResult{replaced.replaced, LowerFirst(replaced.reason), state.PresetFilePath};
 }
 
 }  // namespace veq

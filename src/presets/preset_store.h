@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/equalizer_state.h"
@@ -23,8 +24,17 @@ void SelectPreset(EqualizerState& state, PresetWindow& window, int number);
 // that was never saved reads as "1".
 void LoadPreset(EqualizerState& state, PresetWindow& window, int number);
 
-// Stores the current settings under the current preset; nothing when it is 0. Changes
-// no setting. A file that cannot be written is left as it was.
-void SavePreset(const EqualizerState& state, const PresetWindow& window);
+// What a save did with the preset file.
+struct PresetSaveResult {
+  bool saved = false;
+  std::string reason;  // when not saved, in a few words: "disk full", "read-only file", ...
+  std::string file;    // the file saved to, or the one that stood in the way
+};
+
+// Stores the current settings under the current preset, in PresetFilePath, starting from
+// the file that presets are read from (PresetReadPath). Changes no setting. The whole file
+// is replaced in one step, so a file that cannot be written, or read in full first, is
+// left as it was. Nothing is done, and nothing is returned, when the preset is 0.
+std::optional<PresetSaveResult> SavePreset(const EqualizerState& state, const PresetWindow& window);
 
 }  // namespace veq

@@ -1,26 +1,16 @@
 #include "presets/profile_file.h"
 
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "presets/file_replace.h"
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace veq {
 
 namespace {
-
-// One line of the file as it stands: its text and its own line end ("\r\n", "\n", or
-// nothing for a last line without one), so that untouched lines are written back as read.
-struct Line {
-  std::string text;
-  std::string end;
-};
-
-struct Profile {
-  std::vector<Line> lines;
-};
 
 char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -63,51 +53,93 @@ std::optional<Entry> KeyEntry(std::string_view text) {
   return Entry{Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
 }
 
-Profile Load(const std::string& path) {
-  Profile profile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return profile;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t newline = bytes.find('\n', start);
-    if (newline == std::string::npos) {
-      profile.lines.push_back({bytes.substr(start), ""});
-      break;
-    }
-    std::size_t textEnd = newline;
-    if (textEnd > start && bytes[textEnd - 1] == '\r') --textEnd;
-    profile.lines.push_back(
-        {bytes.substr(start, textEnd - start), bytes.substr(textEnd, newline + 1 - textEnd)});
-    start = newline + 1;
-  }
-  return profile;
+std::string Limit(std::string_view text) {
+  return std::string(text.substr(0, kProfileValueLimit));
 }
 
-std::string Join(const std::vector<Line>& lines) {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The whole content of `path`: empty for a missing file, and `error` says why a file
+// that is there could not be read.
+std::string ReadWholeFile(const std::string& path, std::string& error) {
+  // Not blocking: a FIFO in the file's place must not hang the window.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) error = std::strerror(errno);
+    return {};
+  }
   std::string bytes;
-  for (const Line& line : lines) bytes.append(line.text).append(line.end);
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    error = std::strerror(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    error = std::strerror(EISDIR);
+  } else if (!S_ISREG(status.st_mode)) {
+    error = "Not a regular file";
+  } else if ((status.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0) {
+    error = std::strerror(EACCES);
+  } else {
+    char buffer[8192];
+    for (;;) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = std::strerror(errno);
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  close(fd);
+  if (!error.empty()) bytes.clear();
   return bytes;
 }
 
-std::string LineEndOf(const Profile& profile) {
-  for (const Line& line : profile.lines) {
-    if (!line.end.empty()) return line.end;
-  }
-  return "\n";
-}
+}  // namespace
 
 // Where a section and a key stand in the file; indexes into the line list.
-struct Location {
+struct ProfileFile::Location {
   std::optional<std::size_t> header;
   std::optional<std::size_t> key;
   std::size_t lastEntry = 0;  // the header or the section's last key line
 };
 
-Location Find(const Profile& profile, std::string_view section, std::string_view key) {
+ProfileFile::ProfileFile(const std::string& path) {
+  const std::string content = ReadWholeFile(path, readError_);
+  std::string_view bytes = content;
+  if (bytes.starts_with(kByteOrderMark)) {
+    byteOrderMark_ = kByteOrderMark;
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines_.push_back({std::string(bytes.substr(start)), ""});
+      break;
+    }
+    const std::size_t endLength = bytes.substr(end, 2) == "\r\n" ? 2 : 1;
+    lines_.push_back(
+        {std::string(bytes.substr(start, end - start)), std::string(bytes.substr(end, endLength))});
+    start = end + endLength;
+  }
+}
+
+std::string ProfileFile::Bytes() const {
+  std::string bytes = byteOrderMark_;
+  for (const Line& line : lines_) bytes.append(line.text).append(line.end);
+  return bytes;
+}
+
+std::string ProfileFile::LineEnd() const {
+  for (const Line& line : lines_) {
+    if (!line.end.empty()) return line.end;
+  }
+  return "\n";
+}
+
+ProfileFile::Location ProfileFile::Find(std::string_view section, std::string_view key) const {
   Location where;
-  for (std::size_t i = 0; i < profile.lines.size(); ++i) {
-    const std::string_view text = profile.lines[i].text;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const std::string_view text = lines_[i].text;
     if (const auto name = SectionName(text)) {
       if (where.header) break;  // the end of the first matching section
       if (EqualsNoCase(*name, section)) where.header = where.lastEntry = i;
@@ -122,56 +154,45 @@ Location Find(const Profile& profile, std::string_view section, std::string_view
   return where;
 }
 
-std::string Limit(std::string_view text) {
-  return std::string(text.substr(0, kProfileValueLimit));
-}
-
-}  // namespace
-
-std::string ReadProfileString(std::string_view section, std::string_view key,
-                              std::string_view fallback, const std::string& path) {
-  const Profile profile = Load(path);
-  const Location where = Find(profile, section, key);
+std::string ProfileFile::Value(std::string_view section, std::string_view key,
+                               std::string_view fallback) const {
+  const Location where = Find(section, key);
   if (!where.key) return Limit(fallback);
-  return Limit(KeyEntry(profile.lines[*where.key].text)->value);
+  return Limit(KeyEntry(lines_[*where.key].text)->value);
 }
 
-bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path) {
-  // A line break would split the entry and change the meaning of the lines after it.
+bool ProfileFile::Write(std::string_view section, std::string_view key, std::string_view value) {
   for (std::string_view part : {section, key, value}) {
     if (part.find_first_of("\r\n") != std::string_view::npos) return false;
   }
-  Profile profile = Load(path);
-  const std::string lineEnd = LineEndOf(profile);
+  const std::string lineEnd = LineEnd();
   const std::string entry = std::string(key) + "=" + std::string(value);
-  const Location where = Find(profile, section, key);
+  const Location where = Find(section, key);
   if (where.key) {
-    profile.lines[*where.key].text = entry;
-  } else {
-    std::size_t insertAt = profile.lines.size();
-    std::vector<Line> added;
-    if (where.header) {
-      insertAt = where.lastEntry + 1;
-    } else {
-      added.push_back({"[" + std::string(section) + "]", lineEnd});
-    }
-    added.push_back({entry, lineEnd});
-    if (insertAt > 0 && profile.lines[insertAt - 1].end.empty()) {
-      profile.lines[insertAt - 1].end = lineEnd;
-    }
-    profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                         added.begin(), added.end());
+    lines_[*where.key].text = entry;
+    return true;
   }
-  return ReplaceFileContent(path, Join(profile.lines));
+  std::size_t insertAt = lines_.size();
+  std::vector<Line> added;
+  if (where.header) {
+    insertAt = where.lastEntry + 1;
+  } else {
+    added.push_back({"[" + std::string(section) + "]", lineEnd});
+  }
+  added.push_back({entry, lineEnd});
+  if (insertAt > 0 && lines_[insertAt - 1].end.empty()) lines_[insertAt - 1].end = lineEnd;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), added.begin(), added.end());
+  return true;
 }
 
-bool DeleteProfileKey(std::string_view section, std::string_view key, const std::string& path) {
-  Profile profile = Load(path);
-  const Location where = Find(profile, section, key);
-  if (!where.key) return true;
-  profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(*where.key));
-  return ReplaceFileContent(path, Join(profile.lines));
+void ProfileFile::Delete(std::string_view section, std::string_view key) {
+  const Location where = Find(section, key);
+  if (where.key) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*where.key));
+}
+
+std::string ReadProfileString(std::string_view section, std::string_view key,
+                              std::string_view fallback, const std::string& path) {
+  return ProfileFile(path).Value(section, key, fallback);
 }
 
 }  // namespace veq

@@ -3,7 +3,8 @@
 #include <QTimer>
 
 #include "core/equalizer_state.h"
-#include "platform/program_folder.h"
+#include "jobs/program_folder.h"
+#include "presets/preset_file_location.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
 
@@ -19,7 +20,9 @@ void AppMain(const std::optional<std::string>& source) {
   Form1* form = new Form1;
   app.form1 = form;
 
-  app.state.PresetFilePath = ProgramFolder() + "/AppPresets.ini";
+  const PresetFileLocation presetFile = LocatePresetFile(ProgramFolder());
+  app.state.PresetFilePath = presetFile.path;
+  app.state.PresetStartingFile = presetFile.startingFile;
   app.state.MasterGain = 0;
   app.state.RangeMode = 0;
   app.state.LowCutMode = 1;

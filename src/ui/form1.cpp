@@ -106,6 +106,7 @@ void Form1::Option2_Click(int index) {
 
 void Form1::Option3_Click(int index) {
   veq::Option3_Click(App().state, *this, index);
+  ClearStatusNote();  // the low cut shows in the chain only at its next rebuild
 }
 
 int Form1::BandSliderCount() const {

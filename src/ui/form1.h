@@ -20,6 +20,7 @@
 #include "platform/text_box.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "presets/preset_store.h"
 #include "presets/preset_window.h"
 #include "ui/output_warning.h"
 #include "ui/response_curve.h"
@@ -173,9 +174,19 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   void ResponseChanged();
   void CheckOutputWarning();
   // The band read-out in Label7(7); a warning about the output takes its place while the
-  // warning holds.
+  // warning holds. A note on what the user just did (what became of Save Preset) stands
+  // over both until the next change of a setting.
   void ShowValueReadout(const std::string& text);
   void ShowOutputWarning();
+  struct StatusNote {
+    std::string text;
+    std::string detail;  // its tooltip
+    bool failure = false;
+  };
+  void ShowStatusNote(StatusNote note);
+  void ClearStatusNote();
+  // What became of a Save Preset, as a note.
+  void ShowSaveResult(int preset, const PresetSaveResult& result);
   // The chain as the tools run it, at the rate they run it: the source's once the probe
   // has read it.
   ChainModel OutputChain() const;
@@ -232,6 +243,7 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   bool curveDirty_ = true;
   bool checkPending_ = false;
   std::optional<OutputWarning> warning_;
+  std::optional<StatusNote> note_;
   std::string valueReadout_ = "Selected Frequency Value:  0db";
 };
 

@@ -28,7 +28,9 @@ void Form1::Command1_Click(int index) {
       ShowForm3(this);
       break;
     case 7:
-      SavePreset(App().state, *this);
+      if (const auto result = SavePreset(App().state, *this)) {
+        ShowSaveResult(App().state.CurrentPreset, *result);
+      }
       break;
     case 8:
       CopyEqString();
@@ -38,6 +40,17 @@ void Form1::Command1_Click(int index) {
       break;
     default:
       break;
+  }
+}
+
+void Form1::ShowSaveResult(int preset, const PresetSaveResult& result) {
+  const std::string name = "Preset " + std::to_string(preset);
+  if (result.saved) {
+    ShowStatusNote({name + " saved", "Saved in " + result.file, false});
+  } else {
+    ShowStatusNote(
+        {name + " not saved: " + result.reason,
+         "Not saved in " + result.file + " (" + result.reason + "); the file is as it was.", true});
   }
 }
 

@@ -3,13 +3,13 @@
 
 #include "core/eq_string_builder.h"
 #include "jobs/output_readers.h"
+#include "jobs/program_folder.h"
 #include "jobs/short_path.h"
 #include "jobs/tool_lines.h"
 #include "platform/appearance.h"
 #include "platform/colors.h"
 #include "platform/event_loop.h"
 #include "platform/file_dialog.h"
-#include "platform/program_folder.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
 

@@ -1,5 +1,6 @@
 // The combined response of the chain drawn behind the band sliders, and the warning in the
-// status strip when the output would rise above the scale or a filter is left out.
+// status strip when the output would rise above the scale or a filter is left out, and the
+// notes that stand there until the next change.
 #include <QColor>
 #include <QMetaObject>
 #include <QPainter>
@@ -43,14 +44,31 @@ int Form1::OutputSampleRate() const {
 
 void Form1::ShowValueReadout(const std::string& text) {
   valueReadout_ = text;
+  note_.reset();
+  ShowOutputWarning();
+}
+
+void Form1::ShowStatusNote(StatusNote note) {
+  note_ = std::move(note);
+  ShowOutputWarning();
+}
+
+void Form1::ClearStatusNote() {
+  if (!note_) return;
+  note_.reset();
   ShowOutputWarning();
 }
 
 void Form1::ShowOutputWarning() {
   Label& label = Label7(7);
-  const QString caption = QString::fromStdString(warning_ ? warning_->text : valueReadout_);
-  const QString tip = warning_ ? QString::fromStdString(warning_->detail) : QString();
-  const QColor color = warning_ ? kWarningColor : kReadoutColor;
+  QString caption = QString::fromStdString(warning_ ? warning_->text : valueReadout_);
+  QString tip = warning_ ? QString::fromStdString(warning_->detail) : QString();
+  QColor color = warning_ ? kWarningColor : kReadoutColor;
+  if (note_) {
+    caption = QString::fromStdString(note_->text);
+    tip = QString::fromStdString(note_->detail);
+    color = note_->failure ? kWarningColor : kReadoutColor;
+  }
   // Every band step passes here; only what changes is touched.
   label.SetCaption(caption);
   if (label.toolTip() != tip) label.setToolTip(tip);
@@ -64,6 +82,7 @@ ChainModel Form1::OutputChain() const {
 }
 
 void Form1::ResponseChanged() {
+  ClearStatusNote();
   curveDirty_ = true;
   if (picture1_.Contains(0)) Picture1(0).update();
   if (checkPending_) return;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "core/response_model.h"
+#include "jobs/program_folder.h"
 #include "jobs/render_job.h"
 #include "jobs/tool_lines.h"
 #include "platform/appearance.h"
 #include "platform/event_loop.h"
-#include "platform/program_folder.h"
 #include "ui/app_state.h"
 
 namespace veq {

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <optional>
 
+#include "jobs/program_folder.h"
 #include "platform/appearance.h"
 #include "platform/clipboard.h"
 #include "platform/event_loop.h"
 #include "platform/file_dialog.h"
-#include "platform/program_folder.h"
 #include "platform/program_icon.h"
 #include "platform/twips.h"
 #include "ui/app_state.h"

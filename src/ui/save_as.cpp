@@ -1,9 +1,9 @@
 #include "ui/save_as.h"
 
+#include "jobs/program_folder.h"
 #include "jobs/render_job.h"
 #include "jobs/short_path.h"
 #include "platform/file_dialog.h"
-#include "platform/program_folder.h"
 #include "ui/app_state.h"
 #include "ui/form2.h"
 

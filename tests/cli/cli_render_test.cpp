@@ -33,7 +33,7 @@ std::vector<std::string> Listing(const fs::path& folder) {
 // The -af item of the window's Save As right after start-up and a click on preset `number`:
 // the master gain, then the EQ string unless it is unbuilt.
 std::string PresetFilter(int number, const fs::path& presetFile) {
-  const EqualizerState state = SelectedPresetState(number, presetFile.string());
+  const EqualizerState state = SelectedPresetState(number, {presetFile.string()});
   return "volume=" + MasterGainText(state.MasterGain) +
          (state.EqString.empty() ? "" : "," + state.EqString);
 }

@@ -33,7 +33,7 @@ std::vector<Row> ParseCsv(const std::string& text, std::string& header) {
 
 // The chain of preset `number` as selecting it in a fresh window gives it.
 ChainModel SelectedChain(int number, const std::string& presetFile) {
-  HeadlessEqualizer equalizer(presetFile);
+  HeadlessEqualizer equalizer({presetFile});
   SelectPreset(equalizer.State(), equalizer, number);
   return ModelEqString(equalizer.State().EqString, equalizer.State().MasterGain);
 }

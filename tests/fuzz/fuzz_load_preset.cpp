@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       << provider.ConsumeRemainingBytesAsString();
 
-  veq::HeadlessEqualizer eq(path);
+  veq::HeadlessEqualizer eq({path});
   const std::string text =
       veq::ReadProfileString(veq::PresetSection(number), "Frequency", "1", path);
   veq::LoadPreset(eq.State(), eq, number);
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Saving the loaded settings and loading them into a fresh window gives them back.
   eq.State().CurrentPreset = static_cast<std::int16_t>(std::max(number, 1));
   veq::SavePreset(eq.State(), eq);
-  veq::HeadlessEqualizer fresh(path);
+  veq::HeadlessEqualizer fresh({path});
   veq::LoadPreset(fresh.State(), fresh, eq.State().CurrentPreset);
   CheckConsistent(fresh);
   Require(Take(fresh) == Take(eq), "a saved preset loads back to the same settings");

@@ -1,5 +1,6 @@
 // Fuzzes the INI store on whole files: a read of any file, a write into it and a
-// deletion, checking that only the written entry changes.
+// deletion, checking that only the written entry changes, and the whole file replaced on
+// disk reading back the same.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_file.h"
+#include "presets/file_replace.h"
 #include "presets/profile_file.h"
 
 namespace {
@@ -28,20 +30,31 @@ struct Line {
   bool operator==(const Line&) const = default;
 };
 
-std::vector<Line> SplitLines(const std::string& bytes) {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The lines as a text editor shows them: ended by LF, CR LF or a lone CR, after a UTF-8
+// byte-order mark (which SplitLines leaves out).
+std::vector<Line> SplitLines(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   std::vector<Line> lines;
-  for (std::size_t start = 0; start < bytes.size();) {
-    const std::size_t newline = bytes.find('\n', start);
-    if (newline == std::string::npos) {
-      lines.push_back({bytes.substr(start), ""});
-      break;
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') {
+      text += c;
+      continue;
     }
-    const bool crlf = newline > start && bytes[newline - 1] == '\r';
-    const std::size_t textEnd = crlf ? newline - 1 : newline;
-    lines.push_back({bytes.substr(start, textEnd - start), crlf ? "\r\n" : "\n"});
-    start = newline + 1;
+    const bool crlf = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+    lines.push_back({text, crlf ? "\r\n" : std::string(1, c)});
+    text.clear();
+    if (crlf) ++i;
   }
+  if (!text.empty()) lines.push_back({text, ""});
   return lines;
+}
+
+std::string MarkOf(std::string_view bytes) {
+  return bytes.starts_with(kByteOrderMark) ? std::string(kByteOrderMark) : std::string();
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -87,9 +100,12 @@ std::string Join(const std::vector<Line>& lines, std::size_t from, std::size_t t
 }
 
 // `afterBytes` must be `before` with the key's line replaced by `entry`, or with the
-// entry (and its section line, at the end) added and every other byte kept.
-void CheckEdit(const std::vector<Line>& before, const std::string& afterBytes,
-               const std::string& section, const std::string& entry, bool found) {
+// entry (and its section line, at the end) added and every other byte kept, `mark` first.
+void CheckEdit(const std::string& mark, const std::vector<Line>& before,
+               std::string_view afterBytes, const std::string& section, const std::string& entry,
+               bool found) {
+  Require(afterBytes.starts_with(mark), "a byte-order mark stays first");
+  afterBytes.remove_prefix(mark.size());
   const std::vector<Line> after = SplitLines(afterBytes);
   std::size_t same = 0;
   while (same < before.size() && same < after.size() && before[same] == after[same]) ++same;
@@ -137,22 +153,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string file = provider.ConsumeRemainingBytesAsString();
   WriteBytes(path, file);
 
-  const std::string old = veq::ReadProfileString(section, key, kMissing, path);
+  veq::ProfileFile profile(path);
+  Require(profile.ReadError().empty() && profile.Bytes() == file, "a file reads whole");
+  const std::string old = profile.Value(section, key, kMissing);
   const bool found = old != kMissing;
   if (found) {
     Require(old.size() <= veq::kProfileValueLimit, "a read is cut to the buffer size");
-    Require(old.find('\n') == std::string::npos, "a value ends at its line end");
+    Require(old.find_first_of("\r\n") == std::string::npos, "a value ends at its line end");
     Require(old == Trim(old), "a value has no blanks around it");
   }
-  const std::string other = veq::ReadProfileString(section, otherKey, kMissing, path);
+  const std::string other = profile.Value(section, otherKey, kMissing);
 
-  const bool written = veq::WriteProfileString(section, key, value, path);
-  const std::string afterWrite = ReadBytes(path);
+  const bool written = profile.Write(section, key, value);
+  const std::string afterWrite = profile.Bytes();
   if (value.find_first_of("\r\n") != std::string::npos) {
     Require(!written && afterWrite == file, "a value with a line end is refused untouched");
     return 0;
   }
-  Require(written, "a write into a writable folder succeeds");
+  Require(written, "a value without a line end is written");
+  Require(veq::ReplaceFileContent(path, afterWrite).replaced && ReadBytes(path) == afterWrite,
+          "the edited file replaces the old one");
   const std::string expected(Trim(value).substr(0, veq::kProfileValueLimit));
   Require(veq::ReadProfileString(section, key, kMissing, path) == expected,
           "a written value reads back");
@@ -161,14 +181,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "another key of the section keeps its value");
   }
   const std::string entry = key + "=" + value;
-  CheckEdit(SplitLines(file), afterWrite, section, entry, found);
+  const std::string mark = MarkOf(file);
+  CheckEdit(mark, SplitLines(file), afterWrite, section, entry, found);
   const std::vector<Line> after = SplitLines(afterWrite);
 
   // Writing the same again changes nothing; deleting takes out exactly the entry line.
-  Require(veq::WriteProfileString(section, key, value, path) && ReadBytes(path) == afterWrite,
+  Require(profile.Write(section, key, value) && profile.Bytes() == afterWrite,
           "a repeated write changes nothing");
-  Require(veq::DeleteProfileKey(section, key, path), "a deletion succeeds");
-  const std::vector<Line> deleted = SplitLines(ReadBytes(path));
+  profile.Delete(section, key);
+  const std::string afterDelete = profile.Bytes();
+  Require(afterDelete.starts_with(mark), "a deletion keeps the byte-order mark");
+  const std::vector<Line> deleted = SplitLines(afterDelete);
   Require(deleted.size() + 1 == after.size(), "a deletion removes one line");
   std::size_t gone = 0;
   while (gone < deleted.size() && deleted[gone] == after[gone]) ++gone;

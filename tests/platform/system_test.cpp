@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTimer>
-#include <filesystem>
 #include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/event_loop.h"
-#include "platform/program_folder.h"
 
 namespace veq {
 namespace {
@@ -58,18 +55,6 @@ TEST(YieldTest, ActionsWaitForTheOutermostNestedLoop) {
   order.push_back("after yield");
   RunOutsideNestedLoops([&] { order.push_back("at once"); });
   EXPECT_EQ(order, (std::vector<std::string>{"handler", "deferred", "after yield", "at once"}));
-}
-
-TEST(ProgramFolderTest, ExecutableFolderUnlessSet) {
-  const std::string own = ProgramFolder();
-  EXPECT_EQ(std::filesystem::path(own), std::filesystem::canonical("/proc/self/exe").parent_path());
-  EXPECT_NE(own.back(), '/');
-  EXPECT_EQ(own, QCoreApplication::applicationDirPath().toStdString());
-
-  SetProgramFolder("/tmp/veq-folder/");
-  EXPECT_EQ(ProgramFolder(), "/tmp/veq-folder");
-  SetProgramFolder("");
-  EXPECT_EQ(ProgramFolder(), own);
 }
 
 }  // namespace

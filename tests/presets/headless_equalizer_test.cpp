@@ -8,14 +8,16 @@
 #include "core/band_table.h"
 #include "presets/fake_preset_window.h"
 #include "presets/preset_store.h"
-#include "presets/profile_file.h"
+#include "presets/profile_edits.h"
 #include "support/temp_dir.h"
 
 namespace veq {
 namespace {
 
+using test::WriteProfileString;
+
 TEST(HeadlessEqualizerTest, StartsAsTheWindowAfterStartUp) {
-  const HeadlessEqualizer eq("/presets.ini");
+  const HeadlessEqualizer eq({"/presets.ini"});
   const EqualizerState& state = eq.State();
   EXPECT_EQ(state.PresetFilePath, "/presets.ini");
   EXPECT_EQ(state.MasterGain, 1.0);
@@ -39,7 +41,7 @@ TEST(HeadlessEqualizerTest, StartsAsTheWindowAfterStartUp) {
 }
 
 TEST(HeadlessEqualizerTest, SlidersClampAndRaiseChangeOnlyWhenTheValueMoves) {
-  HeadlessEqualizer eq("");
+  HeadlessEqualizer eq({""});
   EqualizerState& state = eq.State();
   eq.SetBandSliderValue(5, 40);
   EXPECT_EQ(eq.BandSliderValue(5), 12);
@@ -72,7 +74,7 @@ TEST(HeadlessEqualizerTest, SlidersClampAndRaiseChangeOnlyWhenTheValueMoves) {
 }
 
 TEST(HeadlessEqualizerTest, OptionsRaiseClickOnlyWhenTheSelectionChanges) {
-  HeadlessEqualizer eq("");
+  HeadlessEqualizer eq({""});
   EqualizerState& state = eq.State();
   eq.SetBandSliderValue(3, -9);
   state.RangeMode = 5;
@@ -100,7 +102,7 @@ TEST(HeadlessEqualizerTest, LoadsTheDocumentedPresetTwo) {
                      "3:2:1:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:-1:-2:-3:-4:"
                      "LowCut=0:Range=1:BandWidth=012:AudioGain=140",
                      file);
-  HeadlessEqualizer eq(file);
+  HeadlessEqualizer eq({file});
   SelectPreset(eq.State(), eq, 2);
   std::string expected = "equalizer=f=1:width_type=o:width=25:g=-5";
   const std::vector<std::string> top = {"1", "2", "3", "4"};
@@ -136,7 +138,7 @@ TEST(HeadlessEqualizerTest, SelectingGivesWhatTheWindowModelGives) {
   }
   for (int number = 1; number <= static_cast<int>(values.size()) + 1; ++number) {
     SCOPED_TRACE(number <= static_cast<int>(values.size()) ? values[number - 1] : "not saved");
-    HeadlessEqualizer eq(file);
+    HeadlessEqualizer eq({file});
     SelectPreset(eq.State(), eq, number);
 
     EqualizerState modelState;
@@ -158,7 +160,7 @@ TEST(HeadlessEqualizerTest, SelectingGivesWhatTheWindowModelGives) {
 }
 
 TEST(HeadlessEqualizerTest, NoPresetAsksForTheGlide) {
-  HeadlessEqualizer eq("");
+  HeadlessEqualizer eq({""});
   SelectPreset(eq.State(), eq, 0);
   EXPECT_TRUE(eq.GlideEnabled());
   EXPECT_EQ(eq.State().CurrentPreset, 0);

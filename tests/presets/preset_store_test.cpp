@@ -1,9 +1,12 @@
 #include "presets/preset_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,29 +244,33 @@ TEST(PresetStoreTest, NoPresetStartsTheGlideThatFlattensEveryBand) {
 
   // Saving with "No Preset" selected writes nothing.
   const std::string file = test::ReadFileBytes(rig.file());
-  SavePreset(rig.state, rig.window);
+  EXPECT_FALSE(SavePreset(rig.state, rig.window)) << "no outcome to tell";
   EXPECT_EQ(test::ReadFileBytes(rig.file()), file);
   Rig fresh;
-  SavePreset(fresh.state, fresh.window);
+  EXPECT_FALSE(SavePreset(fresh.state, fresh.window));
   EXPECT_FALSE(fs::exists(fresh.file()));
 }
 
 TEST(PresetStoreTest, UnwritableOrMissingFilesLeaveSettingsAndFileAlone) {
   const std::string stored =
       "[Preset#1]\nFrequency=2:2:2:LowCut=1:Range=0:BandWidth=033:AudioGain=60\n";
+  const std::string saved =
+      "[Preset#1]\nFrequency=-2:-1:0:1:2:3:4:5:6:-6:-5:-4:-3:-2:-1:0:1:2:3:4:5:6:-6:-5:-4:-3:-2:"
+      "-1:0:1:2:3:LowCut=0:Range=1:BandWidth=120:AudioGain=-80\n";
   struct Case {
     const char* name;
     bool fileExists;
     fs::perms filePerms;
     fs::perms folderPerms;
+    const char* reason;  // nothing: saved
   };
   const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
   const fs::perms ro = fs::perms::owner_read;
   const fs::perms lockedFolder = fs::perms::owner_read | fs::perms::owner_exec;
   const Case cases[] = {
-      {"read-only file", true, ro, fs::perms::owner_all},
-      {"folder without write access", true, rw, lockedFolder},
-      {"no file in a folder without write access", false, rw, lockedFolder},
+      {"read-only file", true, ro, fs::perms::owner_all, "read-only file"},
+      {"folder without write access, the file rewritten in place", true, rw, lockedFolder, nullptr},
+      {"no file in a folder without write access", false, rw, lockedFolder, "read-only folder"},
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -287,13 +294,18 @@ TEST(PresetStoreTest, UnwritableOrMissingFilesLeaveSettingsAndFileAlone) {
     }
     rig.Set(1, 0, 120, -4, Pattern(6, 4));
     const Snapshot before = Take(rig);
-    SavePreset(rig.state, rig.window);
+    const std::optional<PresetSaveResult> result = SavePreset(rig.state, rig.window);
     EXPECT_EQ(Take(rig), before) << c.name;
-    if (c.fileExists) {
-      EXPECT_EQ(test::ReadFileBytes(rig.file()), stored) << c.name;
-    } else {
+    ASSERT_TRUE(result) << c.name;
+    EXPECT_EQ(result->saved, c.reason == nullptr) << c.name;
+    EXPECT_EQ(result->reason, c.reason ? c.reason : "") << c.name;
+    EXPECT_EQ(result->file, rig.state.PresetFilePath) << c.name;
+    if (!c.fileExists) {
       EXPECT_FALSE(fs::exists(rig.file())) << c.name;
+    } else {
+      EXPECT_EQ(test::ReadFileBytes(rig.file()), c.reason ? stored : saved) << c.name;
     }
+    fs::permissions(folder, fs::perms::owner_all);
   }
 
   // With no file at all the fallback loads, and a save creates the file.
@@ -325,6 +337,81 @@ TEST(PresetStoreTest, SavingKeepsTheRestOfAHandEditedFile) {
                 "[preset#3]\r\nNote=keep\r\nFrequency="
                 "0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
                 "LowCut=1:Range=0:BandWidth=001:AudioGain=100\r\n; end\r\n");
+}
+
+TEST(PresetStoreTest, TheStartingFileIsReadUntilThePresetFileIsSavedFromIt) {
+  Rig rig;
+  const fs::path starting = rig.folder() / "program" / "AppPresets.ini";
+  fs::create_directories(starting.parent_path());
+  const std::string shipped =
+      "; shipped with the program\n[Preset#1]\nFrequency=4:LowCut=1:Range=0:BandWidth=033\n";
+  test::WriteFileBytes(starting, shipped);
+  rig.state.PresetFilePath = (rig.folder() / "config" / "veltrano-eq" / "AppPresets.ini").string();
+  rig.state.PresetStartingFile = starting.string();
+
+  SelectPreset(rig.state, rig.window, 1);
+  EXPECT_EQ(rig.state.BandWidth, 33) << "read from the starting file";
+  EXPECT_EQ(rig.window.BandSliderValue(0), 4);
+
+  SelectPreset(rig.state, rig.window, 3);
+  rig.Set(0, 1, 12, 5, std::array<int, 32>{});
+  const std::optional<PresetSaveResult> result = SavePreset(rig.state, rig.window);
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->saved) << result->reason;
+  EXPECT_EQ(result->file, rig.state.PresetFilePath);
+  EXPECT_EQ(test::ReadFileBytes(rig.file()),
+            shipped +
+                "[Preset#3]\nFrequency=0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
+                "0:0:0:LowCut=1:Range=0:BandWidth=012:AudioGain=100\n");
+  EXPECT_EQ(test::ReadFileBytes(starting), shipped) << "the starting file is not written";
+  EXPECT_EQ(fs::status(rig.file().parent_path()).permissions(), fs::perms::owner_all)
+      << "a new configuration folder is the user's alone";
+
+  // From now on the saved file is read, whatever becomes of the starting one.
+  test::WriteFileBytes(starting, "[Preset#1]\nFrequency=9:BandWidth=099\n");
+  SelectPreset(rig.state, rig.window, 1);
+  EXPECT_EQ(rig.state.BandWidth, 33);
+  EXPECT_EQ(rig.window.BandSliderValue(0), 4);
+}
+
+TEST(PresetStoreTest, AFileThatCannotBeReadIsNeitherLoadedNorSavedOver) {
+  const std::string stored = "[Preset#1]\nFrequency=5:LowCut=1:Range=0:BandWidth=033\n";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a directory"},
+      {"no read permission",
+       [&](const fs::path& p) {
+         test::WriteFileBytes(p, stored);
+         fs::permissions(p, fs::perms::owner_write);
+       },
+       "permission denied"},
+      {"a FIFO", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    c.make(rig.file());
+    rig.Set(0, 1, 40, 2, Pattern(12, 1));
+    SelectPreset(rig.state, rig.window, 1);
+    EXPECT_EQ(rig.window.rangeOption, 1) << "the fallback, as for a missing file";
+    EXPECT_EQ(rig.window.BandSliderValue(0), 1);
+    EXPECT_EQ(rig.state.BandWidth, 40);
+
+    const std::optional<PresetSaveResult> result = SavePreset(rig.state, rig.window);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->saved);
+    EXPECT_EQ(result->reason, c.reason);
+    EXPECT_EQ(result->file, rig.state.PresetFilePath);
+    if (fs::is_regular_file(rig.file())) {
+      fs::permissions(rig.file(), fs::perms::owner_read);
+      EXPECT_EQ(test::ReadFileBytes(rig.file()), stored);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(rig.folder()), fs::directory_iterator()), 1);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "presets/profile_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "presets/profile_edits.h"
 #include "support/temp_dir.h"
 
 namespace veq {
@@ -12,6 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using test::DeleteProfileKey;
+using test::WriteProfileString;
 
 int CountEntries(const fs::path& folder) {
   int n = 0;
@@ -135,37 +140,119 @@ TEST(ProfileFileTest, RejectsLineBreaksThatWouldSplitTheEntry) {
   EXPECT_EQ(test::ReadFileBytes(file), "[A]\nk=1\n");
 }
 
-TEST(ProfileFileTest, UnwritablePlacesFailSilentlyAndLeaveTheFile) {
+TEST(ProfileFileTest, ReadOnlyFilesStayAndLockedFoldersAreWrittenInPlace) {
   const std::string content = "[Preset#1]\nFrequency=1\n";
-  struct Case {
-    const char* name;
-    fs::perms file;
-    fs::perms folder;
-  };
-  const Case cases[] = {
-      {"read-only file", fs::perms::owner_read | fs::perms::group_read, fs::perms::owner_all},
-      {"folder without write access", fs::perms::owner_read | fs::perms::owner_write,
-       fs::perms::owner_read | fs::perms::owner_exec},
-  };
-  for (const auto& c : cases) {
+  const fs::perms lockedFolder = fs::perms::owner_read | fs::perms::owner_exec;
+  const fs::perms readOnlyFile = fs::perms::owner_read | fs::perms::group_read;
+  for (const fs::perms folderPerms : {fs::perms::owner_all, lockedFolder}) {
+    SCOPED_TRACE(folderPerms == lockedFolder ? "locked folder" : "open folder");
     test::TempDir dir;
     const fs::path folder = dir / "app";
     fs::create_directory(folder);
     const fs::path file = folder / "AppPresets.ini";
     test::WriteFileBytes(file, content);
-    fs::permissions(file, c.file);
-    fs::permissions(folder, c.folder);
-    EXPECT_FALSE(WriteProfileString("Preset#1", "Frequency", "2", file.string())) << c.name;
-    EXPECT_FALSE(WriteProfileString("Preset#2", "Frequency", "2", file.string())) << c.name;
-    EXPECT_FALSE(DeleteProfileKey("Preset#1", "Frequency", file.string())) << c.name;
-    EXPECT_EQ(test::ReadFileBytes(file), content) << c.name;
-    EXPECT_EQ(ReadProfileString("Preset#1", "Frequency", "", file.string()), "1") << c.name;
-    EXPECT_EQ(CountEntries(folder), 1) << c.name;
+    fs::permissions(file, readOnlyFile);
+    fs::permissions(folder, folderPerms);
+    EXPECT_FALSE(WriteProfileString("Preset#1", "Frequency", "2", file.string()));
+    EXPECT_FALSE(WriteProfileString("Preset#2", "Frequency", "2", file.string()));
+    EXPECT_FALSE(DeleteProfileKey("Preset#1", "Frequency", file.string()));
+    EXPECT_EQ(test::ReadFileBytes(file), content);
+    EXPECT_EQ(ReadProfileString("Preset#1", "Frequency", "", file.string()), "1");
+    EXPECT_EQ(CountEntries(folder), 1);
+    fs::permissions(folder, fs::perms::owner_all);
   }
+
+  // A file that may be written, in a folder that may not: no file can be made beside it, so
+  // it is rewritten where it is.
   test::TempDir dir;
+  const fs::path folder = dir / "app";
+  fs::create_directory(folder);
+  const fs::path file = folder / "AppPresets.ini";
+  test::WriteFileBytes(file, content);
+  fs::permissions(folder, lockedFolder);
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  EXPECT_TRUE(WriteProfileString("Preset#2", "Frequency", "2", file.string()));
+  EXPECT_TRUE(DeleteProfileKey("Preset#1", "Frequency", file.string()));
+  EXPECT_EQ(test::ReadFileBytes(file), "[Preset#1]\n[Preset#2]\nFrequency=2\n");
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a new one";
+  EXPECT_EQ(CountEntries(folder), 1);
+  fs::permissions(folder, fs::perms::owner_all);
+
   const fs::path missing = dir / "gone" / "AppPresets.ini";
   EXPECT_FALSE(WriteProfileString("Preset#1", "Frequency", "2", missing.string()));
   EXPECT_FALSE(fs::exists(missing.parent_path()));
+}
+
+TEST(ProfileFileTest, ReadsAsATextEditorShowsTheFileAndKeepsItsBytes) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string preset1;  // the value of Preset#1's key
+    std::string preset2;
+    std::string after;  // once Preset#2 is written with "v" and Preset#3 added
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {"byte-order mark", bom + "[Preset#1]\r\nFrequency=1\r\n[Preset#2]\r\nFrequency=2\r\n", "1",
+       "2",
+       bom + "[Preset#1]\r\nFrequency=1\r\n[Preset#2]\r\nFrequency=v\r\n[Preset#3]\r\nFrequency="
+             "v\r\n"},
+      {"lone CR line ends", "; old editor\r[Preset#1]\rFrequency=1\r[Preset#2]\rFrequency=2", "1",
+       "2",
+       "; old editor\r[Preset#1]\rFrequency=1\r[Preset#2]\rFrequency=v\r[Preset#3]\rFrequency=v\r"},
+      {"mixed line ends", "[Preset#1]\rFrequency=1\r\n[Preset#2]\nFrequency=2\r\r\n", "1", "2",
+       "[Preset#1]\rFrequency=1\r\n[Preset#2]\nFrequency=v\r\r\n[Preset#3]\rFrequency=v\r"},
+      {"byte-order mark alone", bom, "fallback", "fallback",
+       bom + "[Preset#2]\nFrequency=v\n[Preset#3]\nFrequency=v\n"},
+      {"a mark further on is text", "x" + bom + "\n[Preset#1]\nFrequency=1\n", "1", "fallback",
+       "x" + bom + "\n[Preset#1]\nFrequency=1\n[Preset#2]\nFrequency=v\n[Preset#3]\nFrequency=v\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path file = dir / "AppPresets.ini";
+    test::WriteFileBytes(file, c.before);
+    EXPECT_EQ(ReadProfileString("Preset#1", "Frequency", "fallback", file.string()), c.preset1);
+    EXPECT_EQ(ReadProfileString("Preset#2", "Frequency", "fallback", file.string()), c.preset2);
+    ProfileFile profile(file.string());
+    EXPECT_EQ(profile.Bytes(), c.before) << "read and written back unchanged";
+    EXPECT_TRUE(WriteProfileString("Preset#2", "Frequency", "v", file.string()));
+    EXPECT_TRUE(WriteProfileString("Preset#3", "Frequency", "v", file.string()));
+    EXPECT_EQ(test::ReadFileBytes(file), c.after);
+  }
+}
+
+TEST(ProfileFileTest, AFileThatCannotBeReadReadsAsMissingAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+      {"no read permission",
+       [](const fs::path& p) {
+         test::WriteFileBytes(p, "[Preset#1]\nFrequency=5\n");
+         fs::permissions(p, fs::perms::owner_write);
+       },
+       "Permission denied"},
+      {"a FIFO", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, "Not a regular file"},
+      {"missing", [](const fs::path&) {}, ""},
+      {"a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path file = dir / "AppPresets.ini";
+    c.make(file);
+    const ProfileFile profile(file.string());
+    EXPECT_EQ(profile.ReadError(), c.error);
+    EXPECT_EQ(profile.Bytes(), "");
+    EXPECT_EQ(ReadProfileString("Preset#1", "Frequency", "1", file.string()), "1");
+  }
 }
 
 TEST(ProfileFileTest, WriteThroughASymbolicLinkKeepsTheLinkAndThePermissions) {

@@ -21,6 +21,23 @@ class UnwritableFolder {
   bool mounted_ = false;
 };
 
+// An existing folder made read-only with everything in it, as an installed program's
+// folder is: bound read-only onto itself. Needs root (mount); `available()` is false where
+// it could not be made.
+class ReadOnlyBind {
+ public:
+  explicit ReadOnlyBind(const std::filesystem::path& folder);
+  ~ReadOnlyBind();
+  ReadOnlyBind(const ReadOnlyBind&) = delete;
+  ReadOnlyBind& operator=(const ReadOnlyBind&) = delete;
+
+  bool available() const { return mounted_; }
+
+ private:
+  std::filesystem::path path_;
+  bool mounted_ = false;
+};
+
 // A folder on a tmpfs of the given size, to run out of space in. Needs root (mount);
 // `available()` is false where it could not be made.
 class TinyDisk {
@@ -32,6 +49,8 @@ class TinyDisk {
 
   bool available() const { return mounted_; }
   const std::filesystem::path& path() const { return path_; }
+  // Takes up every byte that is left with the file "filler".
+  void Fill() const;
 
  private:
   std::filesystem::path path_;

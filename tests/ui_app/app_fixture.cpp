@@ -1,9 +1,10 @@
 #include "app_fixture.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 #include "jobs/child_process.h"
-#include "platform/program_folder.h"
+#include "jobs/program_folder.h"
 #include "support/audio_tools.h"
 #include "ui/app_main.h"
 #include "ui/app_state.h"
@@ -14,7 +15,7 @@ namespace veq::test {
 
 void AppTest::SetUp() {
   App() = AppContext{};
-  SetProgramFolder(program_.path().string());
+  setenv(kProgramFolderVariable, program_.path().c_str(), 1);
   SetFileDialogScript([this](DialogKind kind, const FileDialogRequest& request) {
     kinds_.push_back(kind);
     requests_.push_back(request);
@@ -36,7 +37,7 @@ void AppTest::TearDown() {
   WaitFor([] { return App().form1.isNull() && App().form2.isNull() && App().form3.isNull(); },
           10000);
   SetFileDialogScript({});
-  SetProgramFolder("");
+  unsetenv(kProgramFolderVariable);
   App() = AppContext{};
 }
 

@@ -79,7 +79,7 @@ TEST_F(AppTest, CommandLineLoadsEveryPresetAsTheWindowDoes) {
     SetUp();
     form().Option1(preset).click();
     const AppContext& app = App();
-    const EqualizerState loaded = SelectedPresetState(preset, ini);
+    const EqualizerState loaded = SelectedPresetState(preset, {ini});
     EXPECT_EQ(loaded.EqString, app.state.EqString) << "preset " << preset;
     EXPECT_EQ(loaded.MasterGain, app.state.MasterGain) << "preset " << preset;
   }

@@ -6,15 +6,16 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/eq_string_builder.h"
 #include "core/equalizer_state.h"
+#include "jobs/program_folder.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
-#include "platform/program_folder.h"
 #include "platform/twips.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
@@ -49,7 +50,7 @@ class Form3Test : public ::testing::Test {
  protected:
   void TearDown() override {
     SetFileDialogScript({});
-    SetProgramFolder("");
+    unsetenv(kProgramFolderVariable);
     UnloadForm3();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -180,7 +181,7 @@ TEST_F(Form3Test, CopyPutsTheBoxTextOnTheClipboardUntilTheTextChanges) {
 
 TEST_F(Form3Test, SaveAsWritesTheBoxTextAndOneCrLf) {
   test::TempDir dir;
-  SetProgramFolder(dir.path().string());
+  setenv(kProgramFolderVariable, dir.path().c_str(), 1);
   const std::string file = (dir / "chain.txt").string();
   std::vector<FileDialogRequest> requests;
   std::optional<std::string> answer;

@@ -3,12 +3,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "core/eq_string_builder.h"
+#include "jobs/program_folder.h"
 #include "jobs/short_path.h"
 #include "platform/file_dialog.h"
-#include "platform/program_folder.h"
 #include "platform/window.h"
 #include "support/audio_tools.h"
 #include "support/process_census.h"
@@ -28,7 +29,7 @@ class RenderWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     App() = AppContext{};
-    SetProgramFolder(program_.path().string());
+    setenv(kProgramFolderVariable, program_.path().c_str(), 1);
     main_ = new Window(nullptr, WindowKind::kMain);
     main_->setWindowTitle("Veltrano Graphic Equalizer");
   }
@@ -39,7 +40,7 @@ class RenderWindowTest : public ::testing::Test {
       WaitFor([] { return App().form2.isNull(); }, 20000);
     }
     delete main_;
-    SetProgramFolder("");
+    unsetenv(kProgramFolderVariable);
     App() = AppContext{};
   }
 
