@@ -148,9 +148,10 @@ TEST_F(InstallTest, ManualPageRendersAndNamesEveryOptionOfTheUsage) {
   ::setenv("MANWIDTH", "100", 1);
   const ToolResult shown = RunTool({"man", "-l", page.string()});
   ASSERT_EQ(shown.exit_code, 0) << shown.output;
-  for (const char* part : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
-                           "EXIT STATUS", "EXAMPLES", "AppPresets.ini", "VELTRANO_PROGRAM_FOLDER",
-                           "veltrano-eq song.wav", "130", "veltrano-eq " VELTRANO_VERSION}) {
+  for (const char* part :
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT", "EXIT STATUS",
+        "EXAMPLES", "AppPresets.ini", "XDG_CONFIG_HOME", "VELTRANO_PROGRAM_FOLDER",
+        "veltrano-eq song.wav", "130", "veltrano-eq " VELTRANO_VERSION}) {
     EXPECT_TRUE(Contains(shown.output, part)) << part;
   }
   // Every option the program's own usage names is described.
