@@ -4,8 +4,10 @@
 
 namespace veq {
 
-// An option button. The option buttons with the same parent widget form one exclusive group
-// (put each group in its own Panel). Value: isChecked(); select: setChecked(true).
+// An option button. The option buttons that are direct children of the same widget form
+// one exclusive group; buttons in a container nested inside it form groups of their own
+// (put each group in its own Panel). Value: isChecked(); select: setChecked(true); the
+// selected button of a group cannot be unselected, only another one selected.
 // Tool tip: setToolTip().
 //
 // Events, each raised before the call that caused it returns:
@@ -28,7 +30,7 @@ class OptionButton : public QRadioButton {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  bool stateChangedByClick_ = false;
+  bool selectedByClick_ = false;
 };
 
 }  // namespace veq

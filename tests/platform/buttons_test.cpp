@@ -74,6 +74,46 @@ TEST_F(OptionButtonTest, UncheckingTheSelectedButtonIsRefused) {
   EXPECT_EQ(clicks, (std::vector<Click>{{1, false, true}}));
 }
 
+// Preset options directly on a panel that also holds the range and low-cut panels: three
+// groups, each with its own selection, under real mouse clicks.
+TEST(NestedOptionGroupsTest, EachContainerKeepsItsOwnSelection) {
+  Window window;
+  auto* options = new Panel(&window, true);
+  options->setGeometry(0, 0, 121, 249);
+  ControlArray<OptionButton> presets, range, lowCut;
+  presets.Add(0, new OptionButton("No Preset", options)).setGeometry(8, 16, 89, 14);
+  presets.Add(1, new OptionButton("1", options)).setGeometry(8, 40, 33, 14);
+  auto* rangePanel = new Panel(options, false);
+  rangePanel->setGeometry(0, 88, 121, 33);
+  range.Add(0, new OptionButton("+/- 12 db", rangePanel)).setGeometry(8, 0, 81, 17);
+  range.Add(1, new OptionButton("+/- 6 db", rangePanel)).setGeometry(8, 16, 81, 17);
+  auto* lowCutPanel = new Panel(options, false);
+  lowCutPanel->setGeometry(0, 136, 121, 33);
+  lowCut.Add(0, new OptionButton("Low Cut On", lowCutPanel)).setGeometry(8, 0, 105, 17);
+  lowCut.Add(1, new OptionButton("Low Cut Off", lowCutPanel)).setGeometry(8, 16, 105, 17);
+  presets[0].setChecked(true);
+  range[0].setChecked(true);
+  lowCut[1].setChecked(true);
+  std::vector<int> clicked;
+  presets.On(&OptionButton::Click, [&](int i) { clicked.push_back(i); });
+  window.ShowModeless();
+
+  const auto selection = [&] {
+    return std::vector<bool>{presets[0].isChecked(), presets[1].isChecked(), range[0].isChecked(),
+                             range[1].isChecked(),   lowCut[0].isChecked(),  lowCut[1].isChecked()};
+  };
+  QTest::mouseClick(&presets[0], Qt::LeftButton);  // the selected one, clicked again
+  EXPECT_EQ(selection(), (std::vector<bool>{true, false, true, false, false, true}));
+  QTest::mouseClick(&presets[1], Qt::LeftButton);
+  QTest::mouseClick(&presets[1], Qt::LeftButton);
+  EXPECT_EQ(selection(), (std::vector<bool>{false, true, true, false, false, true}));
+  QTest::mouseClick(&range[1], Qt::LeftButton);
+  QTest::mouseClick(&lowCut[0], Qt::LeftButton);
+  QTest::mouseClick(&presets[0], Qt::LeftButton);
+  EXPECT_EQ(selection(), (std::vector<bool>{true, false, false, true, true, false}));
+  EXPECT_EQ(clicked, (std::vector<int>{0, 1, 1, 0}));
+}
+
 TEST(CheckBoxTest, ClickOnEveryValueChange) {
   Window window;
   auto* check = new CheckBox("Indicator bars", &window);
