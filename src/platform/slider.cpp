@@ -17,8 +17,11 @@ Slider::Slider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientati
     setInvertedAppearance(true);
     setInvertedControls(true);
   }
-  // sliderMoved comes just before the value is updated; Scroll waits for the new value.
-  connect(this, &QSlider::sliderMoved, this, [this] { draggedByUser_ = true; });
+  // A drag step triggers the move action just before the value follows the thumb; a
+  // program's setValue while the thumb is held does not (it raises Change).
+  connect(this, &QSlider::actionTriggered, this, [this](int action) {
+    if (action == QAbstractSlider::SliderMove && isSliderDown()) draggedByUser_ = true;
+  });
   connect(this, &QSlider::valueChanged, this, &Slider::OnValueChanged);
   connect(this, &QSlider::sliderReleased, this, [] { QToolTip::hideText(); });
 }
@@ -29,8 +32,9 @@ void Slider::OnValueChanged() {
   if (dragged) {
     if (valueTipActive_) ShowValueTip();
     emit Scroll();
+  } else {
+    emit Change();
   }
-  emit Change();
 }
 
 void Slider::ShowValueTip() {

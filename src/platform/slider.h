@@ -10,9 +10,11 @@ namespace veq {
 // its value grows downwards, also for the arrow keys and the wheel.
 //
 // Events, each raised before the call that caused it returns:
-//   Scroll    - the user dragged the thumb to a new value (mouse drag);
-//   Change    - the value changed, by the user or by the program (setValue, setRange);
-//               a drag raises Scroll and then Change, both after the value is updated;
+//   Scroll    - the user dragged the thumb to a new value (mouse drag), after the value
+//               is updated; each step of a drag raises Scroll and nothing else, so a
+//               window that handles Scroll and Change alike handles a step once;
+//   Change    - the value changed in any other way: by the program (setValue, setRange),
+//               also while the thumb is held, or by the user's keys, wheel or page clicks;
 //   MouseMove - the mouse moved over the slider, with or without a button held.
 //
 // Like the native track bar it shows the value in a tool tip while the thumb is dragged,
@@ -46,6 +48,7 @@ class Slider : public QSlider {
   void ShowValueTip();
 
   bool valueTipActive_ = true;
+  // Set by a drag step, for the value change it causes next.
   bool draggedByUser_ = false;
 };
 

@@ -73,20 +73,33 @@ TEST_F(SliderTest, ValuesOutsideTheLimitsAreClamped) {
   EXPECT_EQ(events.back(), "Change 50");
 }
 
-TEST_F(SliderTest, DragRaisesScrollThenChangeWithTheNewValue) {
+TEST_F(SliderTest, EachDragStepRaisesOneScrollWithTheNewValue) {
   const QPoint start = slider->HandleCentre();
   QTest::mousePress(slider, Qt::LeftButton, {}, start);
-  for (int dx = 10; dx <= 60; dx += 10) QTest::mouseMove(slider, start + QPoint(dx, 0));
-  QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(60, 0));
-
-  ASSERT_GE(events.size(), 2u);
-  EXPECT_GT(slider->value(), 1);
-  for (size_t i = 0; i + 1 < events.size(); i += 2) {
-    const std::string value = events[i].substr(events[i].find(' ') + 1);
-    EXPECT_EQ(events[i], "Scroll " + value);
-    EXPECT_EQ(events[i + 1], "Change " + value);
+  std::vector<std::string> expected;
+  for (int dx = 10; dx <= 60; dx += 10) {
+    QTest::mouseMove(slider, start + QPoint(dx, 0));
+    expected.push_back("Scroll " + Now());
   }
-  EXPECT_EQ(events.back(), "Change " + Now());
+  QTest::mouseMove(slider, start + QPoint(60, 0));  // no new value: nothing
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(60, 0));
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(events.size(), 6u);
+  EXPECT_GT(slider->value(), 1);
+}
+
+TEST_F(SliderTest, KeysAndProgramSettingsDuringADragRaiseChange) {
+  slider->setFocus();
+  QTest::keyClick(slider, Qt::Key_Right);
+  EXPECT_EQ(events, (std::vector<std::string>{"Change 2"}));
+
+  const QPoint start = slider->HandleCentre();
+  QTest::mousePress(slider, Qt::LeftButton, {}, start);
+  QTest::mouseMove(slider, start + QPoint(20, 0));
+  const std::string dragged = "Scroll " + Now();
+  slider->setValue(100);  // the program moves the thumb the user holds
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(20, 0));
+  EXPECT_EQ(events, (std::vector<std::string>{"Change 2", dragged, "Change 100"}));
 }
 
 TEST_F(SliderTest, ValueTipShowsDuringDragUntilSwitchedOff) {

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <vector>
 
 #include "core/band_table.h"
 #include "form1_fixture.h"
@@ -79,6 +80,34 @@ TEST_F(Form1Test, BandwidthSliderUpdatesEveryBand) {
     ++pieces;
   EXPECT_EQ(pieces, static_cast<std::size_t>(kBandCount));
   EXPECT_EQ(EqWindowText(), chain);
+}
+
+TEST_F(Form1Test, EachBandwidthDragStepIsHandledOnce) {
+  Slider& bandwidth = form->Slider3();
+  bandwidth.setFocus();
+  QTest::keyClick(&bandwidth, Qt::Key_Right);  // the first rebuild loads the EQ string window
+  ASSERT_TRUE(App().form3);
+  // What one handling writes into the EQ string window, measured on one key step.
+  int writes = 0;
+  QObject::connect(App().form3->Text1, &TextArea::Change, [&] { ++writes; });
+  QTest::keyClick(&bandwidth, Qt::Key_Right);
+  const int writesPerHandling = writes;
+  ASSERT_GT(writesPerHandling, 0);
+  writes = 0;
+
+  // A real drag of the thumb, six steps of ten pixels.
+  const QPoint start = bandwidth.ThumbCentreAt(bandwidth.value()).toPoint();
+  QTest::mousePress(&bandwidth, Qt::LeftButton, {}, start);
+  std::vector<int> values;
+  for (int step = 1; step <= 6; ++step) {
+    QTest::mouseMove(&bandwidth, start + QPoint(10 * step, 0));
+    values.push_back(bandwidth.value());
+  }
+  QTest::mouseRelease(&bandwidth, Qt::LeftButton, {}, start + QPoint(60, 0));
+  for (size_t i = 1; i < values.size(); ++i) ASSERT_GT(values[i], values[i - 1]);
+  EXPECT_EQ(writes, 6 * writesPerHandling) << "6 handlings, not 12";
+  EXPECT_EQ(App().state.BandWidth, values.back());
+  EXPECT_EQ(EqWindowText(), App().state.EqString);
 }
 
 TEST_F(Form1Test, GainLabelsStepAndResetTheGain) {
