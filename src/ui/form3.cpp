@@ -129,8 +129,7 @@ void Form3::SaveTextAs() {
 }
 
 void Form3::ListIndividualStrings() {
-  QString text = Text1->toPlainText();
-  if (text.isEmpty()) return;
+  if (Text1->toPlainText().isEmpty()) return;
   Text1->setFocus();
   Text1->CaretToStart();
   Command1[0].setEnabled(false);
@@ -138,6 +137,8 @@ void Form3::ListIndividualStrings() {
   // Let the caption paint before the text is rebuilt.
   setWindowTitle("Working...");
   Yield();
+  // The text as it is now: an EQ string written during the yield is the one listed.
+  QString text = Text1->toPlainText();
   text.replace(QLatin1Char(','), QLatin1Char('\n'));
   Text1->setPlainText(text);
   Text1->setEnabled(true);
