@@ -160,13 +160,13 @@ Label* Form1::CaptionLabel(Caption which) const {
     case Caption::ScaleBottom:
       return &Label2(1);
     case Caption::RangeStatus:
-      return &Label7(1);
+      return &Label7(kRangeStatus);
     case Caption::LowCutStatus:
-      return &Label7(2);
+      return &Label7(kLowCutStatus);
     case Caption::GainStatus:
-      return &Label7(5);
+      return &Label7(kGainStatus);
     case Caption::BandWidthStatus:
-      return &Label7(6);
+      return &Label7(kBandWidthStatus);
     case Caption::BandWidthReadout:
       return &Label8(3);
     case Caption::GainReadout:
@@ -178,7 +178,7 @@ Label* Form1::CaptionLabel(Caption which) const {
 }
 
 std::string Form1::CaptionText(Caption which) const {
-  if (which == Caption::ClipboardButton) return Command1(8).text().toStdString();
+  if (which == Caption::ClipboardButton) return Command1(kCopyEqString).text().toStdString();
   const Label* label = CaptionLabel(which);
   return label ? label->Caption().toStdString() : std::string();
 }
@@ -186,7 +186,7 @@ std::string Form1::CaptionText(Caption which) const {
 void Form1::SetCaptionText(Caption which, const std::string& text) {
   const QString caption = QString::fromStdString(text);
   if (which == Caption::ClipboardButton) {
-    Command1(8).setText(caption);
+    Command1(kCopyEqString).setText(caption);
   } else if (Label* label = CaptionLabel(which)) {
     label->SetCaption(caption);
   }

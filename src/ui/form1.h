@@ -37,6 +37,28 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
  public:
   Form1();
 
+  // The command buttons' indices in Command1.
+  enum CommandIndex : int {
+    kOpenSource = 0,    // "Open Source"
+    kPreviewAudio = 2,  // "Preview Audio"
+    kSaveAs = 3,        // "Save As"
+    kShowEqString = 6,  // "FFmpeg EQ String"
+    kSavePreset = 7,    // "Save Preset"
+    kCopyEqString = 8,  // " EQ String > Clipboard"
+    kExit = 10,         // "Exit"
+  };
+  // The status strip's labels' indices in Label7.
+  enum StatusIndex : int {
+    kPresetStatus = 0,     // "Preset Settings: 0"
+    kRangeStatus = 1,      // "EQ Range: +/- 12 db"
+    kLowCutStatus = 2,     // "Low Cut Filter: Off"
+    kIndicatorStatus = 3,  // "Indicators: On"
+    kFrequencyStatus = 4,  // "Selected Frequency: 0hz"
+    kGainStatus = 5,       // the gain in percent of the source
+    kBandWidthStatus = 6,  // "Current Bandwidth: 001 Hz"
+    kValueStatus = 7,      // the band's value, or a warning about the output
+  };
+
   // Band panel.
   Panel& Picture1(int index) const {
     return picture1_[index];
@@ -50,7 +72,7 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
 
   // Command panel.
   TextBox& Text1() const { return *text1_; }
-  Button& Command1(int index) const { return command1_[index]; }  // 0, 2, 3, 6, 7, 8, 10
+  Button& Command1(int index) const { return command1_[index]; }  // CommandIndex
   bool HasCommand1(int index) const { return command1_.Contains(index); }
   Slider& Slider2() const { return *slider2_; }              // master gain
   Slider& Slider3() const { return *slider3_; }              // bandwidth
@@ -70,7 +92,7 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
 
   // Status strip and form-level controls.
   Panel& Picture4() const { return *picture4_; }
-  Label& Label7(int index) const { return label7_[index]; }
+  Label& Label7(int index) const { return label7_[index]; }  // StatusIndex
   Label& Label9(int index) const { return label9_[index]; }  // band numbers
   Label& Label6() const { return *label6_; }                 // hover marker
   Timer& Timer3() const { return *timer3_; }                 // the flattening glide
@@ -173,9 +195,9 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   // rebuilds of a bandwidth change or a glide tick cost one check.
   void ResponseChanged();
   void CheckOutputWarning();
-  // The band read-out in Label7(7); a warning about the output takes its place while the
-  // warning holds. A note on what the user just did (what became of Save Preset) stands
-  // over both until the next change of a setting.
+  // The band read-out in Label7(kValueStatus); a warning about the output takes its place
+  // while the warning holds. A note on what the user just did (what became of Save Preset)
+  // stands over both until the next change of a setting.
   void ShowValueReadout(const std::string& text);
   void ShowOutputWarning();
   struct StatusNote {
@@ -230,7 +252,7 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   bool ending_ = false;   // CleanUnload has begun
 
   // The chain of the EQ string as last built (none before the first build), the curve
-  // drawn from it and what it was drawn for, and the warning shown in Label7(7).
+  // drawn from it and what it was drawn for, and the warning shown in Label7(kValueStatus).
   ChainModel builtChain_;
   struct CurveInputs {
     std::vector<CurveColumn> columns;

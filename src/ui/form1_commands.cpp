@@ -15,27 +15,27 @@ namespace veq {
 
 void Form1::Command1_Click(int index) {
   switch (index) {
-    case 0:
+    case kOpenSource:
       OpenSourceFile();
       break;
-    case 2:
+    case kPreviewAudio:
       AudioPreview();
       break;
-    case 3:
+    case kSaveAs:
       StartSaveAs(*this);
       break;
-    case 6:
+    case kShowEqString:
       ShowForm3(this);
       break;
-    case 7:
+    case kSavePreset:
       if (const auto result = SavePreset(App().state, *this)) {
         ShowSaveResult(App().state.CurrentPreset, *result);
       }
       break;
-    case 8:
+    case kCopyEqString:
       CopyEqString();
       break;
-    case 10:
+    case kExit:
       ExitProgram();
       break;
     default:
@@ -57,7 +57,7 @@ void Form1::ShowSaveResult(int preset, const PresetSaveResult& result) {
 void Form1::CopyEqString() {
   ClearClipboard();
   PutClipboardText(QString::fromStdString(App().state.EqString));
-  Command1(8).setText(kDataOnClipboard);
+  Command1(kCopyEqString).setText(kDataOnClipboard);
 }
 
 void Form1::ExitProgram() {
@@ -99,7 +99,7 @@ void Form1::RunGainSliderScroll() {
 }
 
 void Form1::SetPresetCaption(const std::string& text) {
-  Label7(0).SetCaption(QString::fromStdString(text));
+  Label7(kPresetStatus).SetCaption(QString::fromStdString(text));
 }
 
 void Form1::SetValueReadout(const std::string& text) {

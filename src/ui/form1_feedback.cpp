@@ -30,7 +30,7 @@ void Form1::ShowBandFeedback(int index) {
   const BandFeedback feedback =
       ComputeBandFeedback(slider.value(), slider.minimum(), place.top(), place.height(),
                           App().state.RangeMode, Label1(index).Caption().toStdString());
-  Label7(4).SetCaption(QString::fromStdString(feedback.frequencyCaption));
+  Label7(kFrequencyStatus).SetCaption(QString::fromStdString(feedback.frequencyCaption));
   ShowValueReadout(feedback.valueCaption);
   if (!feedback.drawBar) return;
   Line& bar = Line4(index);
@@ -65,7 +65,7 @@ void Form1::ShowIndicatorBars() {
 }
 
 void Form1::ShowIndicatorStatus() {
-  Label7(3).SetCaption(Check1().Value() == 1 ? "Indicators: On" : "Indicators: Off");
+  Label7(kIndicatorStatus).SetCaption(Check1().Value() == 1 ? "Indicators: On" : "Indicators: Off");
 }
 
 void Form1::Check1_Click() {

@@ -39,7 +39,9 @@ void Form1::OpenSource(const std::string& path) {
   Text1().setText(QString::fromStdString(app.SourceShortPath));
   SetBackColor(Text1(), QColor(192, 192, 192));
 
-  for (int index : {2, 3, 6, 7, 8}) Command1(index).setEnabled(true);
+  for (int index : {kPreviewAudio, kSaveAs, kShowEqString, kSavePreset, kCopyEqString}) {
+    Command1(index).setEnabled(true);
+  }
   GetSourceDuration();
 }
 

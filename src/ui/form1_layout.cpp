@@ -97,9 +97,12 @@ void Form1::BuildCommandPanel() {
     int left, top, width;
   };
   const ButtonDesign buttons[] = {
-      {0, "Open Source", 16, 24, 113},  {2, "Preview Audio", 144, 24, 121},
-      {3, "Save As", 280, 24, 121},     {6, "FFmpeg EQ String", 8, 56, 129},
-      {7, "Save Preset", 136, 56, 137}, {8, " EQ String > Clipboard", 272, 56, 129},
+      {kOpenSource, "Open Source", 16, 24, 113},
+      {kPreviewAudio, "Preview Audio", 144, 24, 121},
+      {kSaveAs, "Save As", 280, 24, 121},
+      {kShowEqString, "FFmpeg EQ String", 8, 56, 129},
+      {kSavePreset, "Save Preset", 136, 56, 137},
+      {kCopyEqString, " EQ String > Clipboard", 272, 56, 129},
   };
   for (const auto& b : buttons) {
     auto* button = new Button(b.caption, panel);
@@ -189,7 +192,7 @@ void Form1::BuildOptionsPanel() {
 
   auto* exit = new Button("Exit", panel);
   Place(*exit, 8, 216, 105, 25);
-  command1_.Add(10, exit);
+  command1_.Add(kExit, exit);
 }
 
 void Form1::BuildStatusStrip() {
@@ -203,14 +206,14 @@ void Form1::BuildStatusStrip() {
     bool transparent;
   };
   const StatusDesign labels[] = {
-      {0, 8, 105, "Preset Settings: 0", Qt::AlignLeft, false},
-      {1, 120, 113, "EQ Range: +/- 12 db", Qt::AlignLeft, false},
-      {2, 240, 97, "Low Cut Filter: Off", Qt::AlignLeft, false},
-      {3, 352, 81, "Indicators: On", Qt::AlignLeft, false},
-      {4, 440, 145, "Selected Frequency: 0hz", Qt::AlignLeft, false},
-      {6, 584, 137, "Current Bandwidth: 001 Hz", Qt::AlignLeft, true},
-      {5, 736, 169, "Current Gain Settings: 0%", Qt::AlignLeft, true},
-      {7, 912, 169, "Selected Frequency Value:  0db", Qt::AlignRight, true},
+      {kPresetStatus, 8, 105, "Preset Settings: 0", Qt::AlignLeft, false},
+      {kRangeStatus, 120, 113, "EQ Range: +/- 12 db", Qt::AlignLeft, false},
+      {kLowCutStatus, 240, 97, "Low Cut Filter: Off", Qt::AlignLeft, false},
+      {kIndicatorStatus, 352, 81, "Indicators: On", Qt::AlignLeft, false},
+      {kFrequencyStatus, 440, 145, "Selected Frequency: 0hz", Qt::AlignLeft, false},
+      {kBandWidthStatus, 584, 137, "Current Bandwidth: 001 Hz", Qt::AlignLeft, true},
+      {kGainStatus, 736, 169, "Current Gain Settings: 0%", Qt::AlignLeft, true},
+      {kValueStatus, 912, 169, "Selected Frequency Value:  0db", Qt::AlignRight, true},
   };
   for (const auto& d : labels) {
     Label* label = NewLabel(picture4_, d.caption, d.left, 8, d.width, 17, d.alignment);

@@ -60,7 +60,7 @@ void Form1::ClearStatusNote() {
 }
 
 void Form1::ShowOutputWarning() {
-  Label& label = Label7(7);
+  Label& label = Label7(kValueStatus);
   QString caption = QString::fromStdString(warning_ ? warning_->text : valueReadout_);
   QString tip = warning_ ? QString::fromStdString(warning_->detail) : QString();
   QColor color = warning_ ? kWarningColor : kReadoutColor;
