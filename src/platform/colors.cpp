@@ -12,12 +12,6 @@ QColor FromPacked(std::uint32_t packed) {
                 static_cast<int>((packed >> 16) & 0xFF));
 }
 
-std::uint32_t ToPacked(const QColor& color) {
-  const QColor rgb = color.toRgb();
-  return static_cast<std::uint32_t>(rgb.red()) | (static_cast<std::uint32_t>(rgb.green()) << 8) |
-         (static_cast<std::uint32_t>(rgb.blue()) << 16);
-}
-
 QColor ButtonFaceColor() {
   return QApplication::palette().color(QPalette::Button);
 }

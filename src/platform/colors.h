@@ -6,7 +6,7 @@
 namespace veq {
 
 // The program keeps colours as numbers packed 0x00BBGGRR (8454016 is RGB(128,255,128)).
-// This is the one place where such numbers become toolkit colours and back.
+// This is the one place where such numbers become toolkit colours.
 
 // The packed number that stands for the system's button-face colour.
 inline constexpr std::uint32_t kPackedButtonFace = 0x8000000F;
@@ -15,9 +15,6 @@ inline constexpr std::uint32_t kPackedButtonFace = 0x8000000F;
 // number with the high bit set names a system colour this program does not use and gives
 // an invalid QColor. The byte above blue is ignored otherwise.
 QColor FromPacked(std::uint32_t packed);
-
-// The packed 0x00BBGGRR number of a colour (alpha is dropped).
-std::uint32_t ToPacked(const QColor& color);
 
 // The style's colour of button faces, from the application palette.
 QColor ButtonFaceColor();

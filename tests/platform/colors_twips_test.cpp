@@ -14,7 +14,7 @@ struct PackedCase {
   int red, green, blue;
 };
 
-TEST(PackedColors, ConvertBothWays) {
+TEST(PackedColors, BecomeTheirColours) {
   const PackedCase cases[] = {
       {8454016, 128, 255, 128},     // green bar
       {8454143, 255, 255, 128},     // yellow bar
@@ -24,12 +24,12 @@ TEST(PackedColors, ConvertBothWays) {
       {0x00E0E0E0, 224, 224, 224},  // band numbers
       {0x00C0C0C0, 192, 192, 192},  // status strip
       {0x00563412, 0x12, 0x34, 0x56},
+      {0x7F563412, 0x12, 0x34, 0x56},  // the byte above blue is not looked at
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.packed);
     const QColor color = FromPacked(c.packed);
     EXPECT_EQ(color, QColor(c.red, c.green, c.blue));
-    EXPECT_EQ(ToPacked(QColor(c.red, c.green, c.blue)), c.packed);
   }
 }
 
@@ -37,10 +37,6 @@ TEST(PackedColors, ButtonFaceIsThePaletteColour) {
   EXPECT_EQ(FromPacked(kPackedButtonFace), QApplication::palette().color(QPalette::Button));
   EXPECT_EQ(ButtonFaceColor(), QApplication::palette().color(QPalette::Button));
   EXPECT_FALSE(FromPacked(0x80000005).isValid());  // a system colour the program never uses
-}
-
-TEST(PackedColors, AlphaIsDropped) {
-  EXPECT_EQ(ToPacked(QColor(10, 20, 30, 40)), 0x001E140Au);
 }
 
 TEST(Twips, ConvertToPixels) {

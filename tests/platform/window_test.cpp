@@ -33,8 +33,10 @@ TEST(WindowTest, LoadsHiddenAndKeepsOuterSizeInTwips) {
   EXPECT_EQ(main.frameGeometry().size(), QSize(1170, 361));
   EXPECT_EQ(main.OuterWidthTwips(), 17550);
   EXPECT_EQ(main.OuterHeightTwips(), 5415);
-  // The offscreen platform gives windows a small frame; the client area is smaller.
-  EXPECT_EQ(main.size() + (main.frameGeometry().size() - main.geometry().size()), QSize(1170, 361));
+  // The offscreen platform gives windows a frame: the outer size holds it, so the client
+  // area inside is smaller on both sides.
+  EXPECT_LT(main.InnerWidth(), 1170);
+  EXPECT_LT(main.InnerHeight(), 361);
 }
 
 TEST(WindowTest, OwnedWindowsAreDialogsAboveTheirOwner) {
