@@ -34,6 +34,13 @@ std::vector<ChildInfo> ChildProcesses() {
   return children;
 }
 
+bool ChildRunning(const std::string& command) {
+  for (const ChildInfo& child : ChildProcesses()) {
+    if (child.command == command && child.state != 'Z') return true;
+  }
+  return false;
+}
+
 std::vector<std::string> SplitAtNul(const std::string& all) {
   std::vector<std::string> items;
   size_t start = 0;

@@ -14,6 +14,9 @@ struct ChildInfo {
 // The direct children of this process, read from /proc.
 std::vector<ChildInfo> ChildProcesses();
 
+// Whether a child of this process runs the command and has not ended yet.
+bool ChildRunning(const std::string& command);
+
 // The argument list a running process was started with, read from /proc.
 std::vector<std::string> CommandLineOf(int pid);
 

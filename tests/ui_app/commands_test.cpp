@@ -92,7 +92,8 @@ TEST_F(AppTest, ExitDuringARenderStopsTheToolAndRemovesTheCutFile) {
   QTimer watcher;
   watcher.setInterval(5);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (!exited && form2 && form2->JobRunning() && form2->PBar().Value() > 0) {
+    // While ffmpeg runs; its first progress report may come with its last.
+    if (!exited && form2 && form2->JobRunning() && test::ChildRunning("ffmpeg")) {
       exited = true;
       App().form1->Command1(10).click();
     }
