@@ -1,5 +1,7 @@
 #include "jobs/render_job.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -8,15 +10,20 @@
 
 namespace veq {
 
-OutputPreparation PrepareOutputFile(const std::string& outputPath, const std::string& sourcePath) {
+OutputPreparation PrepareOutputFile(const std::string& outputPath, const std::string& sourcePath,
+                                    std::string* failure) {
   if (!sourcePath.empty() && IsSameFile(outputPath, sourcePath)) {
     return OutputPreparation::RefusedSource;
   }
+  errno = 0;
   std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
-  if (!out) return OutputPreparation::CannotCreate;
-  out << kPlaceholderLine;
-  out.close();
-  return out ? OutputPreparation::Created : OutputPreparation::CannotCreate;
+  if (out) {
+    out << kPlaceholderLine;
+    out.close();
+    if (out) return OutputPreparation::Created;
+  }
+  if (failure) *failure = errno != 0 ? std::strerror(errno) : "the file could not be written";
+  return OutputPreparation::CannotCreate;
 }
 
 bool HoldsOnlyPlaceholder(const std::string& path) {
@@ -51,6 +58,28 @@ std::string LastOutputLine(std::string_view outputs) {
     end = start;
   }
   return {};
+}
+
+std::string RenderFailureReason(std::optional<int> exitStatus, std::string_view outputs) {
+  // The runner gives 128 and the signal's number for a tool that a signal ended.
+  constexpr int kSignalled = 128, kLastSignal = 64;
+  if (exitStatus && *exitStatus > kSignalled && *exitStatus <= kSignalled + kLastSignal) {
+    return "ffmpeg was stopped by signal " + std::to_string(*exitStatus - kSignalled);
+  }
+  std::string line = LastOutputLine(outputs);
+  if (line == "Conversion failed!") {
+    // The lines before ffmpeg's closing words say what went wrong.
+    const size_t end = outputs.rfind(line);
+    line = LastOutputLine(outputs.substr(0, end));
+  }
+  const std::optional<std::string> time = ReadTimeReport(line);
+  if (line.empty() || (time && ParseTimeOfDay(*time))) {
+    return exitStatus ? "ffmpeg ended with status " + std::to_string(*exitStatus)
+                      : std::string("ffmpeg ended early");
+  }
+  const size_t colon = line.rfind(": ");
+  if (colon == std::string::npos || colon + 2 == line.size()) return line;
+  return line.substr(colon + 2);
 }
 
 std::optional<ProgressReport> ReadProgress(std::string_view chunk, int oldValue, int maximum) {

@@ -13,11 +13,21 @@ FileDialogScript& Script() {
   return script;
 }
 
+// Qt's rule for a default suffix: a file name without any "." gets one.
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  const size_t nameStart = path.find_last_of('/') + 1;  // npos + 1 is 0
+  if (extension.empty() || path.find('.', nameStart) != std::string::npos) return path;
+  return path + "." + extension;
+}
+
 std::optional<std::string> Show(DialogKind kind, const FileDialogRequest& request, QWidget* owner) {
+  const bool addExtension = kind == DialogKind::kSave && request.addFilterExtension;
   if (Script()) {
-    std::optional<std::string> answer = Script()(kind, request);
-    if (answer && answer->empty()) return std::nullopt;
-    return answer;
+    std::optional<FileDialogAnswer> answer = Script()(kind, request);
+    if (!answer || answer->path.empty()) return std::nullopt;
+    if (!addExtension) return answer->path;
+    const int chosen = answer->filterIndex != 0 ? answer->filterIndex : request.filterIndex;
+    return WithExtension(answer->path, FilterExtension(request.filter, chosen));
   }
 
   QFileDialog dialog(owner, QString::fromStdString(request.title),
@@ -28,12 +38,25 @@ std::optional<std::string> Show(DialogKind kind, const FileDialogRequest& reques
   dialog.setOption(QFileDialog::DontConfirmOverwrite,
                    kind == DialogKind::kSave && !request.confirmOverwrite);
   const QStringList filters = ToNameFilters(request.filter);
+  if (addExtension) {
+    // The dialog adds the chosen filter's extension itself, so that it asks about the file
+    // that will be written before it is replaced.
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, &request, filters](const QString& chosen) {
+          const int index = static_cast<int>(filters.indexOf(chosen)) + 1;
+          dialog.setDefaultSuffix(QString::fromStdString(FilterExtension(request.filter, index)));
+        });
+  }
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
     const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
                           ? request.filterIndex - 1
                           : 0;
     dialog.selectNameFilter(filters[index]);
+    if (addExtension) {
+      dialog.setDefaultSuffix(QString::fromStdString(FilterExtension(request.filter, index + 1)));
+    }
   }
   if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
 
@@ -73,6 +96,17 @@ QStringList ToNameFilters(const std::string& filter) {
     filters << (description.endsWith(suffix) ? description : description + " " + suffix);
   }
   return filters;
+}
+
+std::string FilterExtension(const std::string& filter, int filterIndex) {
+  const QStringList parts = QString::fromStdString(filter).split('|');
+  const qsizetype at = 2 * (static_cast<qsizetype>(filterIndex) - 1) + 1;
+  if (filterIndex < 1 || at >= parts.size()) return {};
+  const QString first = parts[at].split(';').front().trimmed();
+  if (!first.startsWith("*.")) return {};
+  const QString extension = first.mid(2);
+  const bool plain = !extension.isEmpty() && !extension.contains('*') && !extension.contains('?');
+  return plain ? extension.toStdString() : std::string();
 }
 
 }  // namespace veq

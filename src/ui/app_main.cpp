@@ -34,9 +34,12 @@ void AppMain(const std::optional<std::string>& source) {
   form->Timer3().SetEnabled(false);
 
   form->Slider2().setValue(5);
-  form->setWindowTitle("Veltrano Graphic Equalizer");
+  form->setWindowTitle(kMainWindowTitle);
 
-  for (int index : {2, 3, 7, 8}) form->Command1(index).setEnabled(false);
+  for (int index :
+       {Form1::kPreviewAudio, Form1::kSaveAs, Form1::kSavePreset, Form1::kCopyEqString}) {
+    form->Command1(index).setEnabled(false);
+  }
 
   form->SetOuterHeightTwips(kStartOuterHeightTwips);
   form->ShowModeless();

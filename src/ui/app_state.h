@@ -13,6 +13,9 @@ class Form1;
 class Form2;
 class Form3;
 
+// The main window's caption; a running render writes its progress there meanwhile.
+inline constexpr const char* kMainWindowTitle = "Veltrano Graphic Equalizer";
+
 // Everything that lives for the whole process: the one settings record, the jobs'
 // texts, the minimized flag and the three windows (null while not loaded).
 struct AppContext {

@@ -90,6 +90,10 @@ void Form2::RefuseOutput(const std::string& chosenPath) {
   label1_[2]->SetCaption("Not saved: that file is the source");
 }
 
+void Form2::OutputNotCreated(const std::string& reason) {
+  notCreatedReason_ = reason;
+}
+
 void Form2::Timer1_Timer() {
   // One load starts at most one job.
   timer1_->SetEnabled(false);
@@ -102,6 +106,7 @@ void Form2::DosCommand() {
   jobStarted_ = true;
   jobRunning_ = true;
   jobOutput_ = App().OutputShortPath;
+  timeReports_ = TimeReportReader();
   const AppContext& app = App();
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
   if (runner) {
@@ -112,7 +117,8 @@ void Form2::DosCommand() {
     runner->ExecuteCommand("");
   }
   const std::optional<int> status = runner ? runner->ExitStatus() : std::nullopt;
-  const std::string lastLine = runner ? LastOutputLine(runner->Outputs()) : std::string();
+  const std::string outputs = runner ? runner->Outputs() : std::string();
+  const std::string lastLine = LastOutputLine(outputs);
   runner.reset();
   jobRunning_ = false;
 
@@ -129,14 +135,18 @@ void Form2::DosCommand() {
       label1_[2]->SetCaption("Progress: 100% Completed");
       label1_[2]->setToolTip({});
     } else {
-      label1_[2]->SetCaption("Progress: Render Failed");
-      std::string reason = lastLine;
+      // The reason in a few words in the window's text, the tool's whole line in the tip.
+      std::string reason = RenderFailureReason(status, outputs);
+      std::string detail = lastLine.empty() ? reason : lastLine;
       if (jobOutput_.empty()) {
-        reason = "The output file could not be created.";
+        reason =
+            notCreatedReason_.empty() ? "The output file could not be created." : notCreatedReason_;
+        detail = "The output file could not be created: " + reason;
       } else if (!status && lastLine.empty()) {
-        reason = "ffmpeg could not be started.";
+        reason = detail = "ffmpeg could not be started.";
       }
-      label1_[2]->setToolTip(QString::fromStdString(reason));
+      label1_[2]->SetCaption(QString::fromStdString("Render Failed: " + reason));
+      label1_[2]->setToolTip(QString::fromStdString(detail));
     }
     pbar_->SetValue(0);
   }
@@ -146,9 +156,12 @@ void Form2::DosCommand() {
 void Form2::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
   Yield();
   if (IsUnloaded()) return;
+  // A report split between two reads is read once its time has arrived.
+  const std::optional<std::string> timeReport = timeReports_.Read(CommandOutputs);
+  if (!timeReport) return;
   const int oldValue = static_cast<int>(pbar_->Value());
   const std::optional<ProgressReport> report =
-      ReadProgress(CommandOutputs, oldValue, static_cast<int>(pbar_->Max()));
+      ReadProgress(*timeReport, oldValue, static_cast<int>(pbar_->Max()));
   if (!report) return;
   if (report->seconds) pbar_->SetValue(*report->seconds);  // the bar refuses what is too large
   label1_[2]->SetCaption(QString::fromStdString(report->label));
@@ -165,6 +178,8 @@ void Form2::Command1_Click() {
 
 void Form2::OnUnloading() {
   timer1_->SetEnabled(false);
+  // The progress the render wrote into the main window's caption goes with this window.
+  if (owner_) owner_->setWindowTitle(kMainWindowTitle);
   if (jobRunning_) {
     stopRequested_ = true;
     if (auto runner = objDOS.Get()) runner->Stop();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jobs/runner_slot.h"
+#include "jobs/time_report_reader.h"
 #include "platform/button.h"
 #include "platform/label.h"
 #include "platform/panel.h"
@@ -17,7 +18,8 @@ namespace veq {
 
 // The "Saving" window: one second after it loads it runs ffmpeg on the source with the
 // current gain and EQ string, follows the tool's "time" reports in its label and bar and
-// in the main window's caption, and tells at the end whether the file was written.
+// in the main window's caption, and tells at the end whether the file was written. When it
+// closes, the main window gets its own caption back.
 class Form2 : public Window {
   Q_OBJECT
 
@@ -40,6 +42,9 @@ class Form2 : public Window {
   void AddOutput(const std::string& outputShortPath);
   // The chosen output was the source itself: nothing is written and no job starts.
   void RefuseOutput(const std::string& chosenPath);
+  // The chosen output could not be created, for the system's reason; the render that
+  // follows fails with it.
+  void OutputNotCreated(const std::string& reason);
 
   bool JobRunning() const { return jobRunning_; }
 
@@ -62,7 +67,9 @@ class Form2 : public Window {
   bool jobRunning_ = false;
   bool stopRequested_ = false;
   std::string jobOutput_;  // the output file of the running job
+  std::string notCreatedReason_;
   std::vector<std::string> outputs_;
+  TimeReportReader timeReports_;  // the running job's progress, read as its output grows
 };
 
 // The progress window, loading it (hidden) when it is not loaded.

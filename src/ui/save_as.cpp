@@ -16,14 +16,18 @@ void StartSaveAs(Window& mainWindow) {
   request.filter = "WAV Files (*.wav)|*.wav|WMA Files (*.wma)|*.wma|All File Types (*.*)|*.*";
   request.filterIndex = 1;
   request.initialFolder = ProgramFolder() + "/";
-  // The standard save dialog asks before an existing file is replaced.
+  // The standard save dialog asks before an existing file is replaced. A name typed
+  // without an extension could only fail to render, so it gets the chosen filter's.
   request.confirmOverwrite = true;
+  request.addFilterExtension = true;
   const std::optional<std::string> chosen = ShowSaveDialog(request, &mainWindow);
   if (!chosen || chosen->empty()) return;
 
   AppContext& app = App();
   app.OutputPath = *chosen;
-  const OutputPreparation prepared = PrepareOutputFile(app.OutputPath, app.SourceShortPath);
+  std::string notCreatedReason;
+  const OutputPreparation prepared =
+      PrepareOutputFile(app.OutputPath, app.SourceShortPath, &notCreatedReason);
   if (prepared == OutputPreparation::RefusedSource) {
     // The source is never overwritten: nothing was written, and no render starts.
     Form2& form2 = LoadForm2(&mainWindow);
@@ -34,6 +38,7 @@ void StartSaveAs(Window& mainWindow) {
   app.OutputShortPath = GetShortPath(app.OutputPath);
 
   Form2& form2 = LoadForm2(&mainWindow);
+  if (prepared == OutputPreparation::CannotCreate) form2.OutputNotCreated(notCreatedReason);
   form2.AddOutput(app.OutputShortPath);
   form2.Label1(1).SetCaption(QString::fromStdString(app.OutputShortPath));
   form2.ShowModeless();

@@ -14,6 +14,7 @@
 #include "jobs/output_readers.h"
 #include "jobs/probe_reader.h"
 #include "jobs/render_job.h"
+#include "jobs/time_report_reader.h"
 
 namespace {
 
@@ -115,6 +116,24 @@ void CheckProgress(std::string_view chunk, int oldValue, int maximum) {
           "the label holds the percentage");
 }
 
+// The render's output read in pieces as the runner delivers it, then its end (an empty
+// chunk).
+void CheckTimeReportReader(std::string_view outputs, std::size_t piece) {
+  veq::TimeReportReader reader;
+  for (std::size_t at = 0;; at += piece) {
+    const bool ended = at >= outputs.size();
+    const std::string_view chunk = ended ? std::string_view() : outputs.substr(at, piece);
+    const auto report = reader.Read(chunk);
+    if (report) {
+      Require(report->size() >= 4 && report->size() <= 13, "a report is the word and up to 9");
+      Require(HasWordTime(report->substr(0, 4)), "a report starts with its word");
+      Require(outputs.find(*report) != std::string_view::npos, "a report comes from the output");
+      Require(report->size() == 13 || ended, "only the end of the output cuts a report short");
+    }
+    if (ended) break;
+  }
+}
+
 void CheckLastLine(std::string_view outputs) {
   const std::string line = veq::LastOutputLine(outputs);
   const std::size_t lastKept = outputs.find_last_not_of("\r\n ");
@@ -137,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckDuration(whole);
   CheckTimeReport(whole);
   CheckLastLine(whole);
+  for (std::size_t piece : {1, 7, 256}) CheckTimeReportReader(whole, piece);
 
   // The progress bar's limit and value come from the end of the input; the bar keeps
   // its value between 0 and its limit.

@@ -1,6 +1,7 @@
 #include "jobs/render_job.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/audio_tools.h"
 #include "support/restricted_folders.h"
@@ -28,12 +29,15 @@ TEST(RenderJobTest, PlaceholderIsWrittenButTheSourceIsNeverTouched) {
   EXPECT_TRUE(HoldsOnlyPlaceholder(out));
 }
 
-TEST(RenderJobTest, UnwritableFolderCannotBeCreated) {
+TEST(RenderJobTest, UnwritableFolderCannotBeCreatedAndSaysWhy) {
   test::TempDir dir;
   test::UnwritableFolder locked(dir / "locked");
-  EXPECT_EQ(PrepareOutputFile((locked.path() / "out.wav").string(), ""),
+  std::string failure;
+  EXPECT_EQ(PrepareOutputFile((locked.path() / "out.wav").string(), "", &failure),
             OutputPreparation::CannotCreate);
   EXPECT_FALSE(std::filesystem::exists(locked.path() / "out.wav"));
+  // A read-only mount for root, no write permission for a user.
+  EXPECT_EQ(failure, geteuid() == 0 ? "Read-only file system" : "Permission denied");
 }
 
 TEST(RenderJobTest, SuccessNeedsExitZeroAndRealOutput) {
@@ -55,6 +59,35 @@ TEST(RenderJobTest, LastOutputLine) {
             "Error while filtering");
   EXPECT_EQ(LastOutputLine(""), "");
   EXPECT_EQ(LastOutputLine("\n\n"), "");
+}
+
+TEST(RenderJobTest, FailureReasonInAFewWords) {
+  struct Case {
+    std::optional<int> status;
+    const char* outputs;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {1, "Output #0\n/tmp/out.wav: Permission denied\n", "Permission denied"},
+      {1,
+       "[NULL @ 0x1] Unable to find a suitable output format for '/tmp/name'\n"
+       "/tmp/name: Invalid argument\n",
+       "Invalid argument"},
+      {1, "Error closing file out.wav: No space left on device\nConversion failed!\n",
+       "No space left on device"},
+      {1, "Output file #0 does not contain any stream\n",
+       "Output file #0 does not contain any stream"},
+      {1, "size=  10kB time=00:00:45.00 bitrate=  1.8kbits/s\r", "ffmpeg ended with status 1"},
+      {137, "size=  10kB time=00:00:45.00 bitrate=  1.8kbits/s\r",
+       "ffmpeg was stopped by signal 9"},
+      {255, "Exiting normally, received signal 15.\n", "Exiting normally, received signal 15."},
+      {1, "", "ffmpeg ended with status 1"},
+      {std::nullopt, "", "ffmpeg ended early"},
+      {1, "a line ending in a colon: \n", "a line ending in a colon:"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RenderFailureReason(c.status, c.outputs), c.reason) << c.outputs;
+  }
 }
 
 TEST(ProgressTest, TrailsTheToolByOneReport) {

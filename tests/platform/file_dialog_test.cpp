@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -54,6 +56,49 @@ TEST_F(ScriptedDialogTest, CancelAndEmptyNameGiveNothing) {
        {std::optional<std::string>(), std::optional<std::string>("")}) {
     SetFileDialogScript([&](DialogKind, const FileDialogRequest&) { return answer; });
     EXPECT_EQ(ShowSaveDialog(kOpenSource), std::nullopt);
+  }
+}
+
+TEST_F(ScriptedDialogTest, SaveNameGetsTheChosenFiltersExtensionWhenAsked) {
+  const FileDialogRequest renderSave{
+      "Save As", "WAV Files (*.wav)|*.wav|WMA Files (*.wma)|*.wma|All File Types (*.*)|*.*",
+      1,         "/tmp/",
+      "",        true,
+      true};
+  struct Case {
+    FileDialogAnswer answer;
+    DialogKind kind;
+    bool ask;
+    const char* result;
+  };
+  const Case cases[] = {
+      {{"/tmp/name"}, DialogKind::kSave, true, "/tmp/name.wav"},  // the preselected filter
+      {{"/tmp/name", 2}, DialogKind::kSave, true, "/tmp/name.wma"},
+      {{"/tmp/name", 3}, DialogKind::kSave, true, "/tmp/name"},  // "All File Types"
+      {{"/tmp/name.mp3", 1}, DialogKind::kSave, true, "/tmp/name.mp3"},
+      {{"/tmp/my.folder/name", 1}, DialogKind::kSave, true, "/tmp/my.folder/name.wav"},
+      {{"name", 1}, DialogKind::kSave, true, "name.wav"},
+      {{"/tmp/name", 1}, DialogKind::kSave, false, "/tmp/name"},  // not asked: as typed
+      {{"/tmp/name", 1}, DialogKind::kOpen, true, "/tmp/name"},   // never for opening
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    SetFileDialogScript([&](DialogKind, const FileDialogRequest&) { return c.answer; });
+    FileDialogRequest request = renderSave;
+    request.addFilterExtension = c.ask;
+    const auto chosen =
+        c.kind == DialogKind::kSave ? ShowSaveDialog(request) : ShowOpenDialog(request);
+    EXPECT_EQ(chosen, c.result);
+  }
+}
+
+TEST(NameFilters, ExtensionOfAPairsFirstPattern) {
+  const std::string filter =
+      "WAV Files (*.wav)|*.wav|Audio|*.flac;*.mp3|All (*.*)|*.*|Any|*|Odd|a*.b?";
+  const std::pair<int, const char*> cases[] = {{1, "wav"}, {2, "flac"}, {3, ""}, {4, ""},
+                                               {5, ""},    {6, ""},     {0, ""}, {-1, ""}};
+  for (const auto& [index, extension] : cases) {
+    EXPECT_EQ(FilterExtension(filter, index), extension) << index;
   }
 }
 
@@ -133,6 +178,36 @@ TEST(RealDialog, OpenDialogTakesTheRequestAndReturnsTheChoice) {
 
   AnswerRealDialog([](QFileDialog&) {}, "");
   EXPECT_EQ(ShowOpenDialog(request), std::nullopt);
+}
+
+TEST(RealDialog, SaveDialogAddsTheExtensionOfTheFilterTheUserChose) {
+  test::TempDir dir;
+  const FileDialogRequest request{
+      "Save As", "WAV Files (*.wav)|*.wav|WMA Files (*.wma)|*.wma|All File Types (*.*)|*.*",
+      1,         dir.path().string() + "/",
+      "",        true,
+      true};
+  struct Case {
+    int keyDowns;  // presses of the down key in the dialog's filter box
+    const char* chosenFilter;
+    const char* result;
+  };
+  const Case cases[] = {{0, "WAV Files (*.wav)", "name.wav"},
+                        {1, "WMA Files (*.wma)", "name.wma"},
+                        {2, "All File Types (*.*)", "name"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    AnswerRealDialog(
+        [&](QFileDialog& dialog) {
+          auto* filters = dialog.findChild<QComboBox*>("fileTypeCombo");
+          ASSERT_NE(filters, nullptr);
+          filters->setFocus();
+          for (int i = 0; i < c.keyDowns; ++i) QTest::keyClick(filters, Qt::Key_Down);
+          EXPECT_EQ(dialog.selectedNameFilter(), c.chosenFilter);
+        },
+        "name");
+    EXPECT_EQ(ShowSaveDialog(request), (dir / c.result).string());
+  }
 }
 
 TEST(RealDialog, SaveDialogAsksBeforeReplacingUnlessTold) {

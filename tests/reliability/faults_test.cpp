@@ -31,30 +31,39 @@ struct Fault {
   bool killToolMidRender = false;
   const char* duration = "1";    // SourceDuration after the probe
   const char* reason = nullptr;  // part of the failure's tooltip, when one is known
+  const char* shown = nullptr;   // the reason in the window's text after "Render Failed: "
 };
 
 const Fault kFaults[] = {
     {.label = "EveryToolMissing",
      .toolsMissing = true,
      .duration = "",
-     .reason = "ffmpeg could not be started."},
-    {.label = "ToolKilledMidRender", .seconds = 60, .killToolMidRender = true, .duration = "60"},
+     .reason = "ffmpeg could not be started.",
+     .shown = "ffmpeg could not be started."},
+    {.label = "ToolKilledMidRender",
+     .seconds = 60,
+     .killToolMidRender = true,
+     .duration = "60",
+     .shown = "ffmpeg was stopped by signal 9"},
     {.label = "SourceNotAudio",
      .source = Source::kNotAudio,
      .duration = "",
-     .reason = "does not contain any stream"},
+     .reason = "does not contain any stream",
+     .shown = "Output file #0 does not contain any stream"},
     {.label = "SourceDeletedAfterOpening",
      .deleteSourceAfterOpening = true,
-     .reason = "No such file or directory"},
+     .reason = "No such file or directory",
+     .shown = "No such file or directory"},
     {.label = "OutputFolderWithoutWriteAccess",
      .output = OutputFolder::kWithoutWriteAccess,
-     .reason = "The output file could not be created."},
+     .reason = "The output file could not be created: "},
     // 10 s of 16-bit 44.1 kHz audio is 882 kB, on a disk of 200 kB.
     {.label = "FullDisk",
      .seconds = 10,
      .output = OutputFolder::kFullDisk,
      .duration = "10",
-     .reason = "Conversion failed!"},
+     .reason = "Conversion failed!",
+     .shown = "No space left on device"},
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) {
@@ -129,7 +138,15 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
   path.reset();
 
   Form2& form2 = *App().form2;
-  EXPECT_EQ(form2.Label1(2).Caption().toStdString(), "Progress: Render Failed");
+  const std::string caption = form2.Label1(2).Caption().toStdString();
+  if (fault.shown) {
+    EXPECT_EQ(caption, std::string("Render Failed: ") + fault.shown);
+  } else {
+    // The system's reason: a read-only mount for root, no write permission for a user.
+    EXPECT_TRUE(caption == "Render Failed: Read-only file system" ||
+                caption == "Render Failed: Permission denied")
+        << caption;
+  }
   EXPECT_EQ(form2.PBar().Value(), 0);
   const std::string reason = form2.Label1(2).toolTip().toStdString();
   if (fault.reason) {

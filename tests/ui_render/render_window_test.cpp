@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,6 +25,16 @@ namespace veq {
 namespace {
 
 using test::WaitFor;
+
+// The container format ffprobe finds in a file ("wav", "asf"), empty when it finds none.
+std::string ProbeFormatName(const std::filesystem::path& file) {
+  const test::ToolResult probe =
+      test::RunTool({"ffprobe", "-v", "error", "-show_entries", "format=format_name", "-of",
+                     "default=noprint_wrappers=1:nokey=1", file.string()});
+  std::string name = probe.exit_code == 0 ? probe.output : std::string();
+  while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+  return name;
+}
 
 class RenderWindowTest : public ::testing::Test {
  protected:
@@ -60,11 +71,12 @@ class RenderWindowTest : public ::testing::Test {
     App().SourceDuration = std::to_string(static_cast<int>(seconds));
   }
 
-  void ChooseOutput(const std::filesystem::path& file) {
-    SetFileDialogScript([file, this](DialogKind kind, const FileDialogRequest& r) {
+  // The save dialog returns this file; with filterIndex, the user chose that filter.
+  void ChooseOutput(const std::filesystem::path& file, int filterIndex = 0) {
+    SetFileDialogScript([file, filterIndex, this](DialogKind kind, const FileDialogRequest& r) {
       lastKind_ = kind;
       lastRequest_ = r;
-      return std::optional<std::string>(file.string());
+      return std::optional<FileDialogAnswer>({file.string(), filterIndex});
     });
   }
 
@@ -111,7 +123,9 @@ TEST_F(RenderWindowTest, RendersTheEqualizedSourceAndMeasuresTheBoost) {
   ASSERT_TRUE(WaitForJobEnd());
   EXPECT_EQ(ProgressText(), "Progress: 100% Completed");
   EXPECT_EQ(App().form2->PBar().Value(), 0);
-  EXPECT_EQ(main_->windowTitle(), "No Caption Set");
+  EXPECT_EQ(main_->windowTitle(), "No Caption Set") << "the progress rule while it ran";
+  App().form2->Command1().click();  // "Close"
+  EXPECT_EQ(main_->windowTitle(), "Veltrano Graphic Equalizer");
 
   auto duration = test::ProbeDurationSeconds(out);
   ASSERT_TRUE(duration);
@@ -141,25 +155,54 @@ TEST_F(RenderWindowTest, FolderWithBlanksQuotesAndALeadingDash) {
   EXPECT_FALSE(std::filesystem::exists(program_ / "x"));
 }
 
-TEST_F(RenderWindowTest, FailuresAreShownAndLeaveNoOutput) {
+TEST_F(RenderWindowTest, ANameWithoutExtensionGetsTheChosenFiltersExtension) {
+  UseSource(work_ / "in.wav", 1);
+  SetChain(7, "5");
+  struct Case {
+    int filterIndex;  // as the user left the dialog's filter; 0: the preselected one
+    const char* rendered;
+    const char* format;  // as ffprobe names it
+  };
+  const Case cases[] = {{0, "name.wav", "wav"}, {1, "name.wav", "wav"}, {2, "name.wma", "asf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filterIndex);
+    std::filesystem::remove(work_ / c.rendered);
+    ChooseOutput(work_ / "name", c.filterIndex);
+    StartSaveAs(*main_);
+    ASSERT_TRUE(WaitForJobEnd());
+    EXPECT_EQ(ProgressText(), "Progress: 100% Completed");
+    EXPECT_EQ(App().form2->Label1(1).Caption().toStdString(), (work_ / c.rendered).string());
+    EXPECT_EQ(ProbeFormatName(work_ / c.rendered), c.format);
+    EXPECT_FALSE(std::filesystem::exists(work_ / "name"));
+    App().form2->Unload();
+    ASSERT_TRUE(WaitFor([] { return App().form2.isNull(); }));
+  }
+}
+
+TEST_F(RenderWindowTest, AFailedRenderShowsItsReasonInTheWindowAndLeavesNoOutput) {
   UseSource(work_ / "in.wav", 1);
   SetChain(-1, "");
 
-  // No extension: ffmpeg cannot choose a format.
-  ChooseOutput(work_ / "noextension");
+  // "All File Types" adds no extension, and ffmpeg cannot choose a format.
+  ChooseOutput(work_ / "noextension", 3);
   StartSaveAs(*main_);
   ASSERT_TRUE(WaitForJobEnd());
-  EXPECT_EQ(ProgressText(), "Progress: Render Failed");
+  EXPECT_EQ(ProgressText(), "Render Failed: Invalid argument");
+  EXPECT_EQ(App().form2->Label1(2).toolTip().toStdString(),
+            (work_ / "noextension").string() + ": Invalid argument")
+      << "the tip keeps the tool's whole line";
   EXPECT_FALSE(std::filesystem::exists(work_ / "noextension"));
   App().form2->Unload();
   ASSERT_TRUE(WaitFor([] { return App().form2.isNull(); }));
+  EXPECT_EQ(main_->windowTitle(), "Veltrano Graphic Equalizer");
 
-  // A folder that refuses writes.
+  // A folder that refuses writes: a read-only mount for root, no permission for a user.
   test::UnwritableFolder locked(work_ / "locked");
   ChooseOutput(locked.path() / "out.wav");
   StartSaveAs(*main_);
   ASSERT_TRUE(WaitForJobEnd());
-  EXPECT_EQ(ProgressText(), "Progress: Render Failed");
+  EXPECT_EQ(ProgressText(), std::string("Render Failed: ") +
+                                (geteuid() == 0 ? "Read-only file system" : "Permission denied"));
   EXPECT_FALSE(std::filesystem::exists(locked.path() / "out.wav"));
 }
 
@@ -192,12 +235,16 @@ TEST_F(RenderWindowTest, ProgressHandlerFollowsTheTimeReports) {
   EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 00.00% Completed");
   EXPECT_EQ(main_->windowTitle(), "No Caption Set");
 
-  form2.objDOS_ReceiveOutputs("size=  2kB time=00:01:23.45 bitrate=");
+  // A report split between two reads counts once its time has arrived.
+  form2.objDOS_ReceiveOutputs("size=  2kB time=00:01:2");
+  EXPECT_EQ(form2.PBar().Value(), 45);
+  EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 00.00% Completed");
+  form2.objDOS_ReceiveOutputs("3.45 bitrate=");
   EXPECT_EQ(form2.PBar().Value(), 83);
   EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 20.00% Completed");
 
   App().MainWindowMinimized = true;
-  form2.objDOS_ReceiveOutputs("  timestamp");
+  form2.objDOS_ReceiveOutputs("  timestamp    : 2021-01-01\n");
   EXPECT_EQ(form2.PBar().Value(), 83) << "no time after the word";
   EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 36.89% Completed");
   EXPECT_EQ(main_->windowTitle(), "Crop:  36.89%");
@@ -206,6 +253,9 @@ TEST_F(RenderWindowTest, ProgressHandlerFollowsTheTimeReports) {
   EXPECT_EQ(form2.PBar().Value(), 83) << "beyond the upper limit the bar refuses";
   form2.objDOS_ReceiveOutputs("frame=1 fps=0");
   EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 36.89% Completed") << "no report, no change";
+
+  form2.Unload();
+  EXPECT_EQ(main_->windowTitle(), "Veltrano Graphic Equalizer") << "closing gives the title back";
 }
 
 TEST_F(RenderWindowTest, ClosingMidRenderStopsTheToolAndRemovesTheOutput) {
@@ -217,12 +267,13 @@ TEST_F(RenderWindowTest, ClosingMidRenderStopsTheToolAndRemovesTheOutput) {
   QPointer<Form2> form2 = App().form2;
   ASSERT_TRUE(form2);
   // The job runs inside the window's timer event and lets events through while it reads
-  // the tool's output; a watcher timer presses "Close" from there once progress shows.
+  // the tool's output; a watcher timer presses "Close" from there while ffmpeg runs. (The
+  // render is fast: its first progress report may come with its last.)
   bool closedMidJob = false;
   QTimer watcher;
   watcher.setInterval(5);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (form2 && form2->JobRunning() && form2->PBar().Value() > 0 && !closedMidJob) {
+    if (form2 && form2->JobRunning() && test::ChildRunning("ffmpeg") && !closedMidJob) {
       closedMidJob = true;
       form2->Command1().click();
     }
