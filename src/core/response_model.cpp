@@ -75,8 +75,10 @@ ChainModel ModelEqString(std::string_view eqString, double masterGain) {
   ChainModel chain;
   chain.masterGain = masterGain;
   chain.filters.reserve(kBandCount);
+  if (eqString.empty()) return chain;
+  // A comma at the end starts an empty piece too, which cannot run.
   int nextBand = 0;
-  while (!eqString.empty()) {
+  while (true) {
     const std::size_t comma = eqString.find(',');
     const PeakingFilter& filter =
         chain.filters.emplace_back(ReadPiece(eqString.substr(0, comma), nextBand));

@@ -60,6 +60,11 @@ TEST(ToolEqStringTest, LeavesOutExactlyTheFiltersThatWouldPoisonTheOutput) {
                          "width=1:g=3,equalizer=f=4000:width_type=o:width=2:g=1",
                          8000),
             "equalizer=f=1000:width_type=o:width=1:g=3");
+  // An empty piece would be an empty filter to the tools, also after a last comma.
+  EXPECT_EQ(ToolEqString("equalizer=f=1000:width_type=o:width=1:g=3,", 44100),
+            "equalizer=f=1000:width_type=o:width=1:g=3");
+  EXPECT_EQ(ToolEqString(",,equalizer=f=1000:width_type=o:width=1:g=3", 44100),
+            "equalizer=f=1000:width_type=o:width=1:g=3");
 }
 
 TEST(LeftOutNoteTest, NamesTheBandsAndTheRate) {

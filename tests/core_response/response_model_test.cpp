@@ -75,6 +75,14 @@ TEST(ModelEqStringTest, AnUnbuiltStringHasNoFiltersAndAStrayPieceCannotRun) {
     EXPECT_EQ(FateAt(stray.filters[i], 44100), FilterFate::LeftOut) << i;
   }
   EXPECT_EQ(LeftOutFilters(stray, 44100), (std::vector<std::size_t>{1, 2, 3}));
+
+  // An empty piece cannot run, at the end as anywhere else.
+  for (const char* eq :
+       {"equalizer=f=40:width_type=o:width=2:g=3,", ",equalizer=f=40:width_type=o:width=2:g=3"}) {
+    const ChainModel empty = ModelEqString(eq, 1);
+    ASSERT_EQ(empty.filters.size(), 2u) << eq;
+    EXPECT_EQ(LeftOutFilters(empty, 44100).size(), 1u) << eq;
+  }
 }
 
 TEST(ResponseModelTest, MasterGainScalesTheWholeCurveByItsMagnitude) {

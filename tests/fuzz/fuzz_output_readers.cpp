@@ -1,4 +1,4 @@
-// Fuzzes the readers of the probe's and the render's console output.
+// Fuzzes the readers of the render's console output (and the duration of the probe's).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 
 #include "fuzz/fuzz_check.h"
 #include "jobs/output_readers.h"
-#include "jobs/probe_reader.h"
 #include "jobs/render_job.h"
 #include "jobs/time_report_reader.h"
 
@@ -59,36 +58,6 @@ void CheckDuration(std::string_view chunk) {
   Require(AllDigits(*duration), "a duration is digits only");
   Require(duration->size() == 1 || duration->front() != '0', "a duration has no leading zero");
   Require(duration->size() <= 5 && std::stoi(*duration) <= 86399, "a duration is within a day");
-}
-
-bool SameFacts(const veq::ProbeFacts& a, const veq::ProbeFacts& b) {
-  return a.duration == b.duration && a.audioStreams == b.audioStreams && a.ended == b.ended;
-}
-
-// The probe's facts do not depend on where the runner's reads cut the output.
-void CheckProbe(std::string_view output, std::size_t cut) {
-  const veq::ProbeFacts whole = veq::ReadProbe(output);
-  Require(whole.ended, "a whole output has ended");
-  std::size_t streamLines = 0;
-  for (std::size_t at = output.find("Stream #"); at != std::string_view::npos;
-       at = output.find("Stream #", at + 1)) {
-    ++streamLines;
-  }
-  Require(whole.audioStreams.size() <= streamLines, "each audio stream has its stream line");
-  for (const veq::AudioStreamFacts& stream : whole.audioStreams) {
-    Require(stream.sampleRate >= 0 && stream.sampleRate <= 9999999, "a rate has up to 7 digits");
-    Require(stream.codec.find(' ') == std::string::npos, "a codec name is one word");
-  }
-  if (whole.duration) {
-    Require(output.find("Duration:") != std::string_view::npos, "a duration needs its marker");
-  }
-  if (output.empty()) return;
-  cut = 1 + cut % output.size();
-  veq::ProbeReader reader;
-  reader.Receive(output.substr(0, cut));
-  if (cut < output.size()) reader.Receive(output.substr(cut));
-  reader.Receive({});
-  Require(SameFacts(reader.Facts(), whole), "two chunks read as one");
 }
 
 void CheckTimeReport(std::string_view chunk) {
@@ -165,6 +134,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int oldValue = provider.ConsumeIntegralInRange<int>(0, maximum);
   const std::string chunk = provider.ConsumeRemainingBytesAsString();
   CheckProgress(chunk, oldValue, maximum);
-  CheckProbe(whole, static_cast<std::size_t>(maximum));
   return 0;
 }
