@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -140,6 +141,52 @@ void CheckEdit(const std::string& mark, const std::vector<Line>& before,
   Require(matched, "a new entry is added and every other byte kept");
 }
 
+// `after` is `before` without one line that holds `entry`: a line starting at the start of
+// the text (`first`) or after a line end, ended by a line end or by the end of the file.
+bool RemovesOneEntryLine(std::string_view before, std::string_view after, std::size_t first,
+                         std::string_view entry) {
+  for (std::size_t at = before.find(entry, first); at != std::string_view::npos;
+       at = before.find(entry, at + 1)) {
+    if (at != first && before[at - 1] != '\r' && before[at - 1] != '\n') continue;
+    const std::string_view rest = before.substr(at + entry.size());
+    for (const std::string_view end : {"\r\n", "\r", "\n", ""}) {
+      if (!rest.starts_with(end) || (end.empty() && !rest.empty())) continue;
+      const std::size_t length = entry.size() + end.size();
+      if (after.size() + length == before.size() && after.substr(0, at) == before.substr(0, at) &&
+          after.substr(at) == before.substr(at + length)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The same lines with every line end spelled LF, CR LF or a lone CR, or after a byte-order
+// mark, read the same values and are written back as they were read.
+void CheckSpellings(const std::string& file, const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& values) {
+  static const veq::fuzz::ScratchFile scratch;
+  const std::string mark = MarkOf(file);
+  std::vector<std::string> spellings;
+  for (const std::string_view end : {"\n", "\r\n", "\r"}) {
+    std::string bytes = mark;
+    for (const Line& line : SplitLines(file)) {
+      bytes += line.text + (line.end.empty() ? "" : std::string(end));
+    }
+    spellings.push_back(bytes);
+  }
+  if (mark.empty()) spellings.push_back(std::string(kByteOrderMark) + file);
+  for (const std::string& bytes : spellings) {
+    WriteBytes(scratch.path(), bytes);
+    const veq::ProfileFile profile(scratch.path());
+    Require(profile.Bytes() == bytes, "every spelling is written back as read");
+    for (const auto& [key, value] : values) {
+      Require(profile.Value(section, key, kMissing) == value,
+              "the line ends and the mark do not change a value");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -163,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(old == Trim(old), "a value has no blanks around it");
   }
   const std::string other = profile.Value(section, otherKey, kMissing);
+  CheckSpellings(file, section, {{key, old}, {otherKey, other}});
 
   const bool written = profile.Write(section, key, value);
   const std::string afterWrite = profile.Bytes();
@@ -183,21 +231,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string entry = key + "=" + value;
   const std::string mark = MarkOf(file);
   CheckEdit(mark, SplitLines(file), afterWrite, section, entry, found);
-  const std::vector<Line> after = SplitLines(afterWrite);
 
-  // Writing the same again changes nothing; deleting takes out exactly the entry line.
+  // Writing the same again changes nothing; deleting takes out exactly the bytes of one
+  // line that holds the entry, with its line end. (Lines are not compared: a lone CR that
+  // ends the entry or the line before it, and an empty LF line after it, read as one CR LF.)
   Require(profile.Write(section, key, value) && profile.Bytes() == afterWrite,
           "a repeated write changes nothing");
   profile.Delete(section, key);
-  const std::string afterDelete = profile.Bytes();
-  Require(afterDelete.starts_with(mark), "a deletion keeps the byte-order mark");
-  const std::vector<Line> deleted = SplitLines(afterDelete);
-  Require(deleted.size() + 1 == after.size(), "a deletion removes one line");
-  std::size_t gone = 0;
-  while (gone < deleted.size() && deleted[gone] == after[gone]) ++gone;
-  Require(after[gone].text == entry, "the removed line is the entry");
-  for (std::size_t i = gone; i < deleted.size(); ++i) {
-    Require(deleted[i] == after[i + 1], "a deletion keeps every other line");
+  Require(RemovesOneEntryLine(afterWrite, profile.Bytes(), mark.size(), entry),
+          "a deletion takes out the entry's line and keeps every other byte");
+  if (!EqualsNoCase(key, otherKey)) {
+    Require(profile.Value(section, otherKey, kMissing) == other,
+            "a deletion keeps another key's value");
   }
   return 0;
 }
