@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "core/eq_string_builder.h"
@@ -15,19 +16,39 @@ int CountFilters(const std::string& chain) {
   return n;
 }
 
-TEST(BandTableTest, HoldsTheThirtyTwoBandsInOrder) {
-  ASSERT_EQ(BandTable.size(), 32u);
-  EXPECT_EQ(BandTable[0].frequency, "19");
-  EXPECT_EQ(BandTable[0].filterPrefix, "equalizer=f=19:width_type=o:width=");
-  EXPECT_EQ(BandTable[0].label, "19hz");
-  EXPECT_EQ(BandTable[3].frequency, "31.5");
-  EXPECT_EQ(BandTable[18].label, "1K");
-  EXPECT_EQ(BandTable[31].filterPrefix, "equalizer=f=20000:width_type=o:width=");
-  EXPECT_EQ(BandTable[31].label, "20K");
-  for (int i = 18; i < 32; ++i) EXPECT_EQ(BandTable[i].label.back(), 'K') << i;
-  for (int i = 1; i < 32; ++i) {
-    EXPECT_LT(std::stod(std::string(BandTable[i - 1].frequency)),
-              std::stod(std::string(BandTable[i].frequency)));
+// The 32 bands as the user and the tools meet them: the label under each slider, and the
+// frequency that a move of that slider, and of no other, changes in the EQ string.
+TEST(BandTableTest, EachSliderHasItsLabelAndMovesItsOwnFrequency) {
+  struct Band {
+    const char* frequency;
+    const char* label;
+  };
+  const Band bands[] = {
+      {"19", "19hz"},   {"20", "20hz"},   {"25", "25hz"},   {"31.5", "31.5hz"}, {"33", "33hz"},
+      {"40", "40hz"},   {"50", "50hz"},   {"63", "63hz"},   {"75", "75hz"},     {"80", "80hz"},
+      {"125", "125hz"}, {"160", "160hz"}, {"250", "250hz"}, {"313", "313hz"},   {"400", "400hz"},
+      {"450", "450hz"}, {"500", "500hz"}, {"630", "630hz"}, {"1000", "1K"},     {"1250", "1.25K"},
+      {"1600", "1.6K"}, {"2000", "2K"},   {"2500", "2.5K"}, {"3150", "3.15K"},  {"4000", "4K"},
+      {"5000", "5K"},   {"6300", "6.3K"}, {"8000", "8K"},   {"10000", "10K"},   {"12500", "12.5K"},
+      {"16000", "16K"}, {"20000", "20K"},
+  };
+  ASSERT_EQ(BandTable.size(), std::size(bands));
+  {
+    EqualizerState state;
+    test::FakeEqualizerWindow window(state);
+    SetBandLabels(window);
+    for (int i = 0; i < kBandCount; ++i) EXPECT_EQ(window.bandLabels[i], bands[i].label) << i;
+  }
+  for (int moved = 0; moved < kBandCount; ++moved) {
+    EqualizerState state;
+    test::FakeEqualizerWindow window(state);
+    window.SetBandSliderValue(moved, -3);
+    std::string expected;
+    for (int i = 0; i < kBandCount; ++i) {
+      expected += std::string(i == 0 ? "" : ",") + "equalizer=f=" + bands[i].frequency +
+                  ":width_type=o:width=1:g=" + (i == moved ? "3" : "0");
+    }
+    EXPECT_EQ(state.EqString, expected) << "band " << moved;
   }
 }
 
