@@ -1,4 +1,5 @@
-// Fuzzes the readers of the render's console output (and the duration of the probe's).
+// Fuzzes the readers of the render's console output (time reports as the output grows,
+// progress, the reason of a failure, the last line) and of the probe's duration line.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -7,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "jobs/output_readers.h"
@@ -103,6 +106,75 @@ void CheckTimeReportReader(std::string_view outputs, std::size_t piece) {
   }
 }
 
+// Where the word "time" starts in the output, in any letter case.
+std::vector<std::size_t> WordPositions(std::string_view outputs) {
+  std::vector<std::size_t> positions;
+  for (std::size_t at = 0; at + 4 <= outputs.size(); ++at) {
+    if (HasWordTime(outputs.substr(at, 4))) positions.push_back(at);
+  }
+  return positions;
+}
+
+// The output cut anywhere: the reports come in the order of the output, and the last one is
+// the output's last report however the output was cut, unless a word starts inside another
+// report (which ffmpeg's "time=hh:mm:ss" never gives).
+void CheckTimeReportSplits(std::string_view outputs, std::vector<std::size_t> cuts) {
+  cuts.push_back(outputs.size());
+  std::sort(cuts.begin(), cuts.end());
+  veq::TimeReportReader reader;
+  std::optional<std::string> last;
+  std::size_t from = 0, lastAt = 0;
+  for (std::size_t i = 0; i <= cuts.size(); ++i) {
+    const bool ended = i == cuts.size();
+    if (!ended && cuts[i] == from) continue;
+    const std::size_t to = ended ? from : cuts[i];
+    const std::optional<std::string> report = reader.Read(outputs.substr(from, to - from));
+    if (report) {
+      // The report's place: the first of its text at or after the previous one's.
+      const std::size_t at = outputs.find(*report, last ? lastAt + 1 : 0);
+      Require(at != std::string_view::npos && at + report->size() <= to,
+              "a report has arrived whole, after the one before it");
+      last = report;
+      lastAt = at;
+    }
+    from = to;
+  }
+  const std::vector<std::size_t> words = WordPositions(outputs);
+  if (words.empty()) {
+    Require(!last, "no report without the word");
+    return;
+  }
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (words[i] - words[i - 1] < 13) return;
+  }
+  Require(last == std::string(outputs.substr(words.back(), 13)),
+          "the last report does not depend on where the output was cut");
+}
+
+// Why a failed render failed: a signal, or a line of the tool's output that is no progress
+// report, or the exit status; always something, on one line.
+void CheckFailureReason(std::string_view outputs, std::optional<int> status) {
+  const std::string reason = veq::RenderFailureReason(status, outputs);
+  Require(!reason.empty() && reason.find_first_of("\r\n") == std::string::npos,
+          "a reason is one line of text");
+  if (status && *status > 128 && *status <= 192) {
+    Require(reason == "ffmpeg was stopped by signal " + std::to_string(*status - 128),
+            "a signal is the reason");
+    return;
+  }
+  const std::string fallback = status ? "ffmpeg ended with status " + std::to_string(*status)
+                                      : std::string("ffmpeg ended early");
+  // A last line that is a progress report tells nothing; the exit status does.
+  const std::string lastLine = veq::LastOutputLine(outputs);
+  const auto time = veq::ReadTimeReport(lastLine);
+  if (time && veq::ParseTimeOfDay(*time)) {
+    Require(reason == fallback, "a progress report is no reason");
+  }
+  if (reason != fallback) {
+    Require(outputs.find(reason) != std::string_view::npos, "a reason comes from the output");
+  }
+}
+
 void CheckLastLine(std::string_view outputs) {
   const std::string line = veq::LastOutputLine(outputs);
   const std::size_t lastKept = outputs.find_last_not_of("\r\n ");
@@ -132,6 +204,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   const int maximum = provider.ConsumeIntegralInRange<int>(0, std::numeric_limits<int>::max());
   const int oldValue = provider.ConsumeIntegralInRange<int>(0, maximum);
+  std::vector<std::size_t> cuts(provider.ConsumeIntegralInRange(0, 16));
+  for (std::size_t& cut : cuts) cut = provider.ConsumeIntegralInRange<std::size_t>(0, size);
+  CheckTimeReportSplits(whole, cuts);
+  CheckFailureReason(whole, provider.ConsumeBool()
+                                ? std::nullopt
+                                : std::optional<int>(provider.ConsumeIntegralInRange(-1, 300)));
   const std::string chunk = provider.ConsumeRemainingBytesAsString();
   CheckProgress(chunk, oldValue, maximum);
   return 0;
