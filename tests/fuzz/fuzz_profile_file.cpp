@@ -33,10 +33,9 @@ struct Line {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The lines as a text editor shows them: ended by LF, CR LF or a lone CR, after a UTF-8
-// byte-order mark (which SplitLines leaves out).
+// The lines as a text editor shows them: ended by LF, CR LF or a lone CR. `bytes` start after
+// the byte-order mark, if the file has one; a second mark belongs to the first line.
 std::vector<Line> SplitLines(std::string_view bytes) {
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   std::vector<Line> lines;
   std::string text;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -170,7 +169,7 @@ void CheckSpellings(const std::string& file, const std::string& section,
   std::vector<std::string> spellings;
   for (const std::string_view end : {"\n", "\r\n", "\r"}) {
     std::string bytes = mark;
-    for (const Line& line : SplitLines(file)) {
+    for (const Line& line : SplitLines(std::string_view(file).substr(mark.size()))) {
       bytes += line.text + (line.end.empty() ? "" : std::string(end));
     }
     spellings.push_back(bytes);
@@ -230,7 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string entry = key + "=" + value;
   const std::string mark = MarkOf(file);
-  CheckEdit(mark, SplitLines(file), afterWrite, section, entry, found);
+  CheckEdit(mark, SplitLines(std::string_view(file).substr(mark.size())), afterWrite, section,
+            entry, found);
 
   // Writing the same again changes nothing; deleting takes out exactly the bytes of one
   // line that holds the entry, with its line end. (Lines are not compared: a lone CR that
