@@ -14,6 +14,7 @@ def load(name):
 ui = load("veltrano_ui_bench")
 runner = load("veltrano_runner_bench")
 render = load("veltrano_render_bench")
+preview = load("veltrano_preview_bench")
 
 UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -80,6 +81,24 @@ rate = median(runner, "BM_RunnerReads64MiB/real_time")["MB/s"]
 row("Runner reading a child writing 64 MiB", f"{rate:.0f} MB/s", ">= 100 MB/s", rate >= 100)
 floor = median(runner, "BM_PlainReadLoop64MiB/real_time")["MB/s"]
 rows.append(("  plain read loop of 256 bytes (the system's floor)", f"{floor:.0f} MB/s", "-", "-"))
+
+
+def preview_figure(name):
+    b = next(b for b in preview if b["name"].startswith(name))
+    if "error_message" in b:
+        raise SystemExit(f"{name}: {b['error_message']}")
+    return b
+
+
+ack = preview_figure("BM_LiveChangeToAcknowledgement")
+row("Live preview: band change to the command sent (the window's part)",
+    fmt_ms(ack["sent_median_ms"]), "< 5 ms", ack["sent_median_ms"] < 5)
+row("Live preview: band change to ffplay's acknowledgement", fmt_ms(ack["median_ms"]), "< 5 ms",
+    ack["median_ms"] < 5)
+rows.append(("  ffplay reads commands once per audio callback (2048 samples, 46 ms)", "-", "-", "-"))
+sound = preview_figure("BM_LiveChangeToChangedSound")
+row("Live preview: band change to the changed sound (stand-in player's output)",
+    fmt_ms(sound["median_ms"]), "< 100 ms", sound["median_ms"] < 100)
 
 headers = ("Figure", "Median", "Target", "Holds")
 widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(4)]

@@ -120,6 +120,21 @@ void DOSOutputs::Stop() {
   for (const auto& child : running) child->Stop();
 }
 
+bool DOSOutputs::AwaitStopped(std::chrono::milliseconds limit) {
+  std::vector<std::shared_ptr<ChildProcess>> running;
+  {
+    std::lock_guard lock(mRunningMutex);
+    running = mRunning;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (const auto& child : running) {
+    const auto left = std::max(deadline - std::chrono::steady_clock::now(),
+                               std::chrono::steady_clock::duration::zero());
+    if (!child->AwaitExit(std::chrono::ceil<std::chrono::milliseconds>(left))) return false;
+  }
+  return true;
+}
+
 void DOSOutputs::SubscribeReceiveOutputs(std::shared_ptr<const ReceiveOutputsHandler> handler) {
   if (!handler || IsSubscribed(handler)) return;
   auto next =

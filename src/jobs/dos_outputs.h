@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,9 @@ class DOSOutputs {
   // SIGKILL after ChildProcess::kStopGrace. The run then sees the end of the output and returns.
   // Also callable from a ReceiveOutputs handler or another thread.
   void Stop();
+  // Waits up to `limit` until the children of the runs in progress have exited; true when
+  // none is left running. Their runs still return only when their output has ended.
+  bool AwaitStopped(std::chrono::milliseconds limit);
 
   // ReceiveOutputs subscribers, called in the order they subscribed. A handler may change the
   // subscriptions while it runs; one unsubscribed meanwhile gets no further chunk.

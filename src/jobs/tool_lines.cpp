@@ -18,16 +18,21 @@ bool IsExecutableFile(const std::string& path) {
 
 // An EQ string that was never built is empty; a comma with nothing after it would be
 // an empty filter, which the tools reject, so the volume piece then stands alone.
-std::string FilterItem(double masterGain, const std::string& eqString) {
-  std::string item = "volume=" + MasterGainText(masterGain);
+std::string FilterItem(double masterGain, const std::string& eqString,
+                       const std::string& leadingFilters = "") {
+  std::string item = leadingFilters.empty() ? "" : leadingFilters + ",";
+  item += "volume=" + MasterGainText(masterGain);
   if (!eqString.empty()) item += "," + eqString;
   return item;
 }
 
-// The text keeps the double quotes around the volume piece; the filter item is that
-// piece without them, joined to the EQ string.
-std::string QuotedFilterText(double masterGain, const std::string& eqString) {
-  std::string text = "\"volume=" + MasterGainText(masterGain) + "\"";
+// The text keeps the double quotes around the volume piece (and the filters put in front
+// of it); the filter item is that piece without them, joined to the EQ string.
+std::string QuotedFilterText(double masterGain, const std::string& eqString,
+                             const std::string& leadingFilters = "") {
+  std::string text = "\"";
+  if (!leadingFilters.empty()) text += leadingFilters + ",";
+  text += "volume=" + MasterGainText(masterGain) + "\"";
   if (!eqString.empty()) text += "," + eqString;
   return text;
 }
@@ -72,16 +77,29 @@ ToolLine ProbeLine(const std::string& programFolder, const std::string& source) 
 }
 
 ToolLine PreviewLine(const std::string& programFolder, const std::string& source, double masterGain,
-                     const std::string& eqString, int sampleRate) {
+                     const std::string& eqString, int sampleRate, const PreviewExtras& extras) {
   const std::string chain = ToolEqString(eqString, sampleRate);
   const std::string folder = ToolFolder(programFolder, "ffplay");
   ToolLine line;
-  line.text = folder + "/ffplay -i " + source + " -af " + QuotedFilterText(masterGain, chain);
-  line.items = {folder + "/ffplay", "-i"};
+  line.text = folder + "/ffplay ";
+  line.items = {folder + "/ffplay"};
+  if (!extras.start.empty()) {
+    line.text += "-ss " + extras.start + " ";
+    line.items.push_back("-ss");
+    line.items.push_back(extras.start);
+  }
+  line.text +=
+      "-i " + source + " -af " + QuotedFilterText(masterGain, chain, extras.leadingFilters);
+  line.items.push_back("-i");
   AddIfPresent(line.items, source);
   line.items.push_back("-af");
-  line.items.push_back(FilterItem(masterGain, chain));
+  line.items.push_back(FilterItem(masterGain, chain, extras.leadingFilters));
   return line;
+}
+
+std::string PreviewFilterItem(double masterGain, const std::string& eqString, int sampleRate,
+                              const std::string& leadingFilters) {
+  return FilterItem(masterGain, ToolEqString(eqString, sampleRate), leadingFilters);
 }
 
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,

@@ -27,9 +27,20 @@ ToolLine ProbeLine(const std::string& programFolder, const std::string& source);
 // (the source's rate as JudgedSampleRate judges it): without the filters that would poison
 // the whole output there.
 
-// ffplay -i <source> -af "volume=<gain>",<EqString>
+// What a preview may add to its line: filters in front of the volume filter (those of live
+// changes) and a position to start at, in seconds ("12.34").
+struct PreviewExtras {
+  std::string leadingFilters;
+  std::string start;
+};
+
+// ffplay [-ss <start>] -i <source> -af "[<leading filters>,]volume=<gain>",<EqString>
 ToolLine PreviewLine(const std::string& programFolder, const std::string& source, double masterGain,
-                     const std::string& eqString, int sampleRate);
+                     const std::string& eqString, int sampleRate, const PreviewExtras& extras = {});
+
+// The -af item of that line.
+std::string PreviewFilterItem(double masterGain, const std::string& eqString, int sampleRate,
+                              const std::string& leadingFilters);
 
 // ffmpeg -y -i <source> -af "volume=<gain>",<EqString> <output>
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,

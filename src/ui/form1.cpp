@@ -88,6 +88,7 @@ void Form1::Slider1_Change(int index) {
 
 void Form1::Slider2_Change() {
   veq::Slider2_Change(App().state, *this);
+  FollowPreview();
 }
 
 void Form1::Slider3_Change() {
@@ -107,6 +108,8 @@ void Form1::Option2_Click(int index) {
 void Form1::Option3_Click(int index) {
   veq::Option3_Click(App().state, *this, index);
   ClearStatusNote();  // the low cut shows in the chain only at its next rebuild
+  // The player follows the option at once.
+  FollowPreview();
 }
 
 int Form1::BandSliderCount() const {
@@ -199,6 +202,7 @@ void Form1::SetEqWindowText(const std::string& text) {
   if (text.empty()) return;
   builtChain_ = ModelEqString(text, App().state.MasterGain);
   ResponseChanged();
+  FollowPreview();
 }
 
 }  // namespace veq

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/equalizer_window.h"
 #include "core/response_model.h"
+#include "jobs/live_preview.h"
+#include "jobs/player_output.h"
 #include "jobs/probe_reader.h"
 #include "jobs/runner_slot.h"
 #include "platform/button.h"
@@ -124,6 +128,11 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   void AudioPreview();
   void PreviewSound();
   void objDOS_ReceiveOutputs(const std::string& CommandOutputs);
+  // The live channel of the player that plays now; null while none plays or while it
+  // takes no changes.
+  LivePreview* PreviewLink() const { return preview_ ? preview_->live.get() : nullptr; }
+  // The position the playing player last reported, in seconds.
+  std::optional<double> PreviewPosition() const;
 
   // Tone controls (Scroll and Change are handled alike).
   void Slider1_Change(int index);
@@ -215,6 +224,26 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   int OutputSampleRate() const;
   void PaintResponseCurve(QPainter& painter);
 
+  // The preview that plays. Its players follow the settings live: every change goes to the
+  // playing one as commands, and a change of the chain's shape has a new player take over
+  // at the position reached. One preview plays at a time.
+  struct PreviewRun {
+    std::shared_ptr<DOSOutputs> runner;
+    std::unique_ptr<LivePreview> live;  // null while the player takes no changes
+    PlayerOutput output;                // what the playing player has said
+    bool restart = false;               // a new player takes over once this one has ended
+    std::optional<double> restartAt;    // where it takes over, when known
+    bool superseded = false;            // a new preview has ended this one
+  };
+  // Runs one player of the preview until its output ends. True when another player is to
+  // take over, from `start` (seconds as text, empty for the beginning).
+  bool RunPlayer(PreviewRun& run, std::string& start, bool fresh);
+  void EndRunningPreview();
+  // After every change of the settings: hands the chain they now give to the player.
+  void FollowPreview();
+  void ReadPreviewOutput(PreviewRun& run, const std::string& chunk);
+  void ShowLiveNote(const std::string& reason);
+
   ControlArray<Panel> picture1_;
   ControlArray<Slider> slider1_;
   ControlArray<Label> label1_;
@@ -250,6 +279,10 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   bool probing_ = false;  // the runner in objDOS is the duration probe
   ProbeReader probe_;     // what the probe of the source has said
   bool ending_ = false;   // CleanUnload has begun
+
+  PreviewRun* preview_ = nullptr;             // the preview that plays, on the stack of its job
+  std::set<std::string> playersWithoutLive_;  // players seen refusing the azmq filter
+  bool liveNoteShown_ = false;
 
   // The chain of the EQ string as last built (none before the first build), the curve
   // drawn from it and what it was drawn for, and the warning shown in Label7(kValueStatus).

@@ -1,7 +1,6 @@
-// The main window's jobs: choosing the source, probing its duration and the preview.
+// The main window's jobs: choosing the source and probing its duration.
 #include <QColor>
 
-#include "core/eq_string_builder.h"
 #include "jobs/output_readers.h"
 #include "jobs/program_folder.h"
 #include "jobs/short_path.h"
@@ -62,6 +61,9 @@ void Form1::GetSourceDuration() {
   runner->ExecuteCommand("");
   probing_ = false;
   runner.reset();
+  // A probe run inside a preview's event pass took this window's subscription; the preview
+  // takes it back, so its output keeps the windows going.
+  if (preview_) objDOS.Store(preview_->runner);
 }
 
 void Form1::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
@@ -89,28 +91,6 @@ void Form1::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
     app.SourceAudioStreams = facts.audioStreams;
     app.SourceProbed = true;
   }
-}
-
-void Form1::AudioPreview() {
-  objDOS.Store(std::make_shared<DOSOutputs>());
-  probing_ = false;
-  Slider2_Change();
-  Slider3_Change();
-  for (int i = 0; i < BandSliderCount(); ++i) UpdateBand(App().state, *this, i);
-  PreviewSound();
-}
-
-void Form1::PreviewSound() {
-  std::shared_ptr<DOSOutputs> runner = objDOS.Get();
-  if (runner) {
-    const AppContext& app = App();
-    const ToolLine line = PreviewLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain,
-                                      app.state.EqString, OutputSampleRate());
-    runner->CommandLine(line.text, line.items);
-    runner->ExecuteCommand("");
-  }
-  runner.reset();
-  objDOS.Store(nullptr);
 }
 
 }  // namespace veq

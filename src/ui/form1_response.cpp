@@ -65,7 +65,9 @@ void Form1::ShowOutputWarning() {
   QString tip = warning_ ? QString::fromStdString(warning_->detail) : QString();
   QColor color = warning_ ? kWarningColor : kReadoutColor;
   if (note_) {
-    caption = QString::fromStdString(note_->text);
+    // A note can be longer than the label: its start says what it is about.
+    caption = label.fontMetrics().elidedText(QString::fromStdString(note_->text), Qt::ElideRight,
+                                             label.width());
     tip = QString::fromStdString(note_->detail);
     color = note_->failure ? kWarningColor : kReadoutColor;
   }

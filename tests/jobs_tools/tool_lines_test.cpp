@@ -46,8 +46,18 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
             (std::vector<std::string>{folder + "/ffplay", "-i", src, "-af",
                                       "volume=1,equalizer=f=19:width_type=o:width=1:g=0"}));
 
+  // A live preview puts its filters in front of the volume filter; a new player that takes
+  // over starts where the last one was.
   const std::string eq =
       "equalizer=f=1:width_type=o:width=25:g=-5,equalizer=f=31.5:width_type=o:width=2:g=3";
+  ToolLine live = PreviewLine(folder, src, 1.0, eq, 44100, {"azmq=bind_address=A", "12.34"});
+  EXPECT_EQ(live.text,
+            folder + "/ffplay -ss 12.34 -i " + src + " -af \"azmq=bind_address=A,volume=1\"," + eq);
+  EXPECT_EQ(live.items, (std::vector<std::string>{folder + "/ffplay", "-ss", "12.34", "-i", src,
+                                                  "-af", "azmq=bind_address=A,volume=1," + eq}));
+  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, "azmq=bind_address=A"), live.items.back());
+  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, ""), "volume=1," + eq);
+
   ToolLine render = RenderLine(folder, src, 1.2, eq, 44100, "/out/-x.wav");
   EXPECT_EQ(render.text,
             folder + "/ffmpeg -y -i " + src + " -af \"volume=1.2\"," + eq + " /out/-x.wav");

@@ -82,12 +82,14 @@ TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
   form().Option3(0).click();  // low cut on: takes effect at the next rebuild, the preview's
 
   std::vector<std::string> seen;
+  std::string liveFilter;
   QTimer watcher;
   watcher.setInterval(20);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     for (const auto& child : test::ChildProcesses()) {
       if (child.command == "ffplay" && seen.empty()) {
         seen = test::CommandLineOf(child.pid);
+        if (form().PreviewLink()) liveFilter = form().PreviewLink()->LeadingFilters();
         kill(child.pid, SIGTERM);  // the test ends the player
       }
     }
@@ -100,7 +102,9 @@ TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
   EXPECT_EQ(seen[1], "-i");
   EXPECT_EQ(seen[2], file.string());
   EXPECT_EQ(seen[3], "-af");
-  EXPECT_EQ(seen[4], "volume=1," + App().state.EqString);
+  // The receiver of live changes goes in front of the volume filter.
+  ASSERT_EQ(liveFilter.rfind("azmq=bind_address=ipc", 0), 0u) << liveFilter;
+  EXPECT_EQ(seen[4], liveFilter + ",volume=1," + App().state.EqString);
   EXPECT_EQ(App().state.EqString.rfind("equalizer=f=1:width_type=o:width=25:g=-5,", 0), 0u);
   EXPECT_NE(App().state.EqString.find("f=4000:width_type=o:width=1:g=12"), std::string::npos);
   EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));

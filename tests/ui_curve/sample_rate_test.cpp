@@ -95,14 +95,17 @@ TEST_F(SampleRateTest, At16kHzThe8kBandIsLeftOutOfPreviewAndSaveAs) {
   QTest::mouseClick(&form().Command1(8), Qt::LeftButton);
   EXPECT_EQ(ClipboardText().toStdString(), eq);
 
-  // Preview: the player gets the chain without the 8K filter.
+  // Preview: the player gets the chain without the 8K filter, after the live preview's
+  // own filters.
   std::vector<std::string> seen;
+  std::string live;
   QTimer watcher;
   watcher.setInterval(20);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     for (const auto& child : ChildProcesses()) {
       if (child.command == "ffplay" && seen.empty()) {
         seen = CommandLineOf(child.pid);
+        if (form().PreviewLink()) live = form().PreviewLink()->LeadingFilters() + ",";
         kill(child.pid, SIGTERM);
       }
     }
@@ -112,9 +115,10 @@ TEST_F(SampleRateTest, At16kHzThe8kBandIsLeftOutOfPreviewAndSaveAs) {
   watcher.stop();
   const std::string toolChain = "volume=1," + ToolEqString(App().state.EqString, 16000);
   ASSERT_EQ(seen.size(), 5u);
-  EXPECT_EQ(seen[4], toolChain);
-  EXPECT_EQ(seen[4].find("f=8000:"), std::string::npos) << seen[4];
-  EXPECT_EQ(std::count(seen[4].begin(), seen[4].end(), ','), 31) << "31 of the 32 bands";
+  EXPECT_EQ(seen[4], live + toolChain);
+  const std::string chain = seen[4].substr(live.size());
+  EXPECT_EQ(chain.find("f=8000:"), std::string::npos) << chain;
+  EXPECT_EQ(std::count(chain.begin(), chain.end(), ','), 31) << "31 of the 32 bands";
   EXPECT_TRUE(WaitFor([] { return ChildProcesses().empty(); }, 5000));
 
   // Save As: a file that sounds like the source through the rest of the chain.

@@ -1,0 +1,85 @@
+#include "jobs/live_preview.h"
+
+#include <utility>
+
+#include "jobs/live_link.h"
+#include "jobs/player_address.h"
+
+namespace veq {
+namespace {
+
+constexpr std::string_view kSuccess = "0 Success";
+
+// ffplay filters the sound before it queues it for playing, nine frames deep, and a frame is
+// as long as the source's packets (often 1024 or 2048 samples): a change made to the
+// filters is heard about 0.28 s later. Frames of 256 samples halve that; the sound itself is
+// the same, only cut finer, and the last frame is not padded.
+constexpr std::string_view kSmallFrames = "asetnsamples=n=256:p=0";
+
+}  // namespace
+
+std::unique_ptr<LivePreview> LivePreview::Create() {
+  std::unique_ptr<PlayerAddress> address = PlayerAddress::Create();
+  if (!address) return nullptr;
+  // Connected before the player starts: commands wait in the channel until it listens.
+  std::unique_ptr<LiveLink> link = LiveLink::Connect(address->Endpoint());
+  if (!link) return nullptr;
+  return std::unique_ptr<LivePreview>(new LivePreview(std::move(address), std::move(link)));
+}
+
+LivePreview::LivePreview(std::unique_ptr<PlayerAddress> address, std::unique_ptr<LiveLink> link)
+    : address_(std::move(address)),
+      link_(std::move(link)),
+      leadingFilters_(AzmqFilter(address_->Endpoint()) + "," + std::string(kSmallFrames)) {}
+
+// The channel closes before its address is removed.
+LivePreview::~LivePreview() {
+  link_.reset();
+  address_.reset();
+}
+
+void LivePreview::PlayerStarts(const std::string& item) {
+  item_ = item;
+  playing_ = ReadFilterItem(item);
+}
+
+bool LivePreview::Follow(const std::string& item) {
+  if (ended_ || item == item_) return true;
+  std::vector<ItemFilter> wanted = ReadFilterItem(item);
+  const std::optional<std::vector<std::string>> commands = LiveCommands(playing_, wanted);
+  if (!commands) return false;
+  for (const std::string& command : *commands) {
+    if (!link_->Send(command)) continue;
+    unanswered_.push_back(command);
+    ++commandsSent_;
+  }
+  item_ = item;
+  playing_ = std::move(wanted);
+  ReadReplies();
+  return true;
+}
+
+void LivePreview::ReadReplies() {
+  // The filter answers the commands one by one, in the order they were sent.
+  for (std::string& reply : link_->TakeReplies()) {
+    ++repliesRead_;
+    if (!unanswered_.empty()) {
+      if (reply != kSuccess && !refusal_) refusal_ = unanswered_.front() + ": " + reply;
+      unanswered_.pop_front();
+    }
+    lastReply_ = std::move(reply);
+  }
+}
+
+std::optional<std::string> LivePreview::TakeRefusal() {
+  return std::exchange(refusal_, std::nullopt);
+}
+
+bool LivePreview::FilterRefused(std::string_view output) {
+  // The filter graph's words for a filter it does not know, and the prefix of whatever
+  // the azmq filter itself reports (its bind failing, for one).
+  return output.find("No such filter: 'azmq'") != std::string_view::npos ||
+         output.find("[Parsed_azmq_0 @") != std::string_view::npos;
+}
+
+}  // namespace veq
