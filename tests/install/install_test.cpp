@@ -212,10 +212,10 @@ TEST_F(InstallTest, PackageNamesTheDebianPackagesTheProgramRunsWith) {
   ASSERT_NE(depends, std::string::npos) << fields.output;
   const std::string line =
       fields.output.substr(depends, fields.output.find('\n', depends) + 1 - depends);
-  // The Qt libraries it links, the plugins Qt loads for it (the X11 window system, the SVG
-  // icon engine), the tools it runs.
-  for (const char* package : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-qpa-plugins",
-                              "libqt6svg6", "ffmpeg", "libstdc++6", "libc6"}) {
+  // The libraries it links (Qt, ZeroMQ for the live preview), the plugins Qt loads for it
+  // (the X11 window system, the SVG icon engine), the tools it runs.
+  for (const char* package : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libzmq5",
+                              "qt6-qpa-plugins", "libqt6svg6", "ffmpeg", "libstdc++6", "libc6"}) {
     EXPECT_TRUE(Contains(line, std::string(" ") + package + " ") ||
                 Contains(line, std::string(" ") + package + ",") ||
                 Contains(line, std::string(" ") + package + "\n"))
