@@ -26,7 +26,7 @@ void BM_RunnerReads64MiB(benchmark::State& state) {
   veq::RunnerSlot objDOS([](const std::string&) {});
   objDOS.Store(std::make_shared<veq::DOSOutputs>());
   const auto runner = objDOS.Get();
-  runner->CommandLine(kCommand);
+  runner->CommandLine(kCommand, {"/usr/bin/head", "-c", std::to_string(kBytes), "/dev/zero"});
   for (auto _ : state) {
     const std::string output = runner->ExecuteCommand();
     if (static_cast<long long>(output.size()) != kBytes) state.SkipWithError("short output");

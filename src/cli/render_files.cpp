@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/interrupt_watch.h"
-#include "cli/staged_output.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "jobs/dos_outputs.h"
@@ -14,6 +13,7 @@
 #include "jobs/probe_reader.h"
 #include "jobs/render_job.h"
 #include "jobs/short_path.h"
+#include "jobs/staged_output.h"
 #include "jobs/tool_lines.h"
 
 namespace veq {
@@ -86,13 +86,20 @@ class ProgressFeed {
   std::string pending_;
 };
 
-// Writes every occurrence of `from` in `text` as `to`.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; !from.empty() && (at = text.find(from, at)) != std::string::npos;
-       at += to.size()) {
-    text.replace(at, from.size(), to);
+// Why the output could not be staged, in the words of the final line.
+std::string OutputProblem(const StagedOutput::Problem& problem, const std::string& shown,
+                          const std::string& outFolder) {
+  switch (problem.refusal) {
+    case StagedOutput::Refusal::kNotAFile:
+      return shown + " is not a regular file";
+    case StagedOutput::Refusal::kReadOnly:
+      return shown + " is read-only";
+    case StagedOutput::Refusal::kNameTooLong:
+      return shown + ": file name too long";
+    case StagedOutput::Refusal::kCannotCreate:
+      break;
   }
-  return text;
+  return "cannot write in " + outFolder + ": " + problem.reason;
 }
 
 class SourceRenderer {
@@ -113,8 +120,11 @@ class SourceRenderer {
   Outcome Render(const std::string& source) {
     const std::string sourcePath = GetShortPath(source);
     if (sourcePath.empty()) return Failed(source, "no such file");
+    // A pipe or a device would hold the probe up for ever, and a folder is no sound.
     std::error_code error;
-    if (fs::is_directory(sourcePath, error)) return Failed(source, "is a folder");
+    const fs::file_type type = fs::status(sourcePath, error).type();
+    if (type == fs::file_type::directory) return Failed(source, "is a folder");
+    if (type != fs::file_type::regular) return Failed(source, "not a regular file");
 
     const std::string name = OutputName(sourcePath, request_.extension);
     const std::string shown = (fs::path(request_.outFolder) / name).string();
@@ -133,14 +143,16 @@ class SourceRenderer {
       return skipped;
     }
 
-    std::string reason;
-    std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, reason);
-    if (!staged) return Failed(source, "cannot write in " + request_.outFolder + ": " + reason);
-
     const ProbeFacts probed = ProbeSource(programFolder_, sourcePath);
     if (Interrupted()) return Interruption(source);
+    // A probe that ran to its end and listed no audio stream: a picture, a video, a text.
+    if (probed.ended && probed.audioStreams.empty()) return Failed(source, "no audio stream");
     const int rate = JudgedSampleRate(
         probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate);
+
+    StagedOutput::Problem problem;
+    std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, problem);
+    if (!staged) return Failed(source, OutputProblem(problem, shown, request_.outFolder));
 
     ProgressFeed feed(progress_, source, DurationSeconds(probed));
     DOSOutputs runner;
@@ -156,17 +168,18 @@ class SourceRenderer {
       if (!runner.ExitStatus() && runner.Outputs().empty()) {
         return Failed(source, "ffmpeg could not be started from " + line.items.front());
       }
-      // The tool names the staged file; the user knows the output's name.
-      const std::string last = Replaced(LastOutputLine(runner.Outputs()), staged->Path(), shown);
+      const std::string last =
+          WithOutputName(LastOutputLine(runner.Outputs()), staged->Path(), shown);
       return Failed(source, last.empty() ? "ffmpeg wrote no output" : last);
     }
+    std::string reason;
     switch (staged->MoveToOutput(request_.overwrite, reason)) {
-      case StagedOutput::Move::Done:
+      case StagedOutput::Move::kDone:
         written_.push_back(outputPath);
         return {"done: " + shown + LeftOutSuffix(rate), true};
-      case StagedOutput::Move::OutputExists:
+      case StagedOutput::Move::kOutputExists:
         return skipped;
-      case StagedOutput::Move::Failed:
+      case StagedOutput::Move::kFailed:
         break;
     }
     return Failed(source, "cannot store " + shown + ": " + reason);

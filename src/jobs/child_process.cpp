@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -43,47 +46,114 @@ void Unregister(const ChildProcess* child) {
   });
 }
 
+// The program file the items name: a name with '/' as it is, a bare name looked up in PATH
+// (the system's default folders when PATH is not set). Empty when nothing executable is found.
+std::string ProgramFile(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "/bin:/usr/bin";
+  while (true) {
+    const size_t colon = folders.find(':');
+    std::string folder(folders.substr(0, colon));
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
+    struct stat info {};
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    if (colon == std::string_view::npos) return {};
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+// Moves fd above the standard descriptors, so the child's dup2 onto 0, 1 and 2 cannot close it.
+int AboveStandardFds(int fd) {
+  if (fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
+// The forked child, up to its exec. Only async-signal-safe calls: the parent may have other
+// threads, whose locks the fork copied in whatever state they were.
+[[noreturn]] void RunChild(const char* file, char* const* argv, char* const* envp, int outputFd,
+                           int errorFd, pid_t parent) {
+  // The child ends with the thread that started it, also when the program is killed or
+  // crashes; a parent that died before this line is caught by the check after it.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+  // A process group of its own, so that a stop reaches whatever the tool starts in turn.
+  setpgid(0, 0);
+  const int input = open("/dev/null", O_RDONLY);
+  if (input > STDIN_FILENO) {
+    dup2(input, STDIN_FILENO);
+    close(input);
+  }
+  dup2(outputFd, STDOUT_FILENO);
+  dup2(outputFd, STDERR_FILENO);
+  // No blocked or ignored SIGTERM (it would survive Stop), no ignored SIGPIPE from the window
+  // toolkit, no handler of the program; the signals blocked over the fork are let through last.
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    sigaction(signalNumber, &defaultAction, nullptr);
+  }
+  sigset_t noSignals;
+  sigemptyset(&noSignals);
+  sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+  execve(file, argv, envp);
+  const int error = errno;
+  ssize_t written;
+  do {
+    written = write(errorFd, &error, sizeof error);
+  } while (written < 0 && errno == EINTR);
+  _exit(127);
+}
+
+// Starts the child; 0, or the errno of the failed start (ENOENT for a program not found).
+// The exec's own failure comes back through a pipe that the exec closes when it succeeds.
 int SpawnChild(pid_t& pid, const std::vector<std::string>& items, int outputFd) {
+  const std::string file = ProgramFile(items[0]);
+  if (file.empty()) return ENOENT;
   std::vector<char*> argv;
   for (const std::string& item : items) argv.push_back(const_cast<char*>(item.c_str()));
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  int error = posix_spawn_file_actions_init(&actions);
-  if (error != 0) return error;
-  posix_spawnattr_t attributes;
-  error = posix_spawnattr_init(&attributes);
-  if (error != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return error;
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return errno;
+  const int readEnd = AboveStandardFds(errorPipe[0]);
+  const int writeEnd = AboveStandardFds(errorPipe[1]);
+  if (readEnd < 0 || writeEnd < 0) {
+    if (readEnd >= 0) close(readEnd);
+    if (writeEnd >= 0) close(writeEnd);
+    return EMFILE;
   }
-
-  sigset_t noSignals;
+  const pid_t parent = getpid();
+  // No handler of the program may run in the child before its exec has reset them.
   sigset_t allSignals;
-  sigemptyset(&noSignals);
+  sigset_t saved;
   sigfillset(&allSignals);
-  // The child must not inherit a blocked or ignored SIGTERM (it would survive Stop) nor an
-  // ignored SIGPIPE from the window toolkit.
-  for (const int step :
-       {posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO),
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO),
-        posix_spawnattr_setsigmask(&attributes, &noSignals),
-        posix_spawnattr_setsigdefault(&attributes, &allSignals),
-        posix_spawnattr_setpgroup(&attributes, 0),
-        posix_spawnattr_setflags(
-            &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP)}) {
-    if (error == 0) error = step;
+  pthread_sigmask(SIG_SETMASK, &allSignals, &saved);
+  pid = fork();
+  if (pid == 0) RunChild(file.c_str(), argv.data(), environ, outputFd, writeEnd, parent);
+  const int forkError = pid < 0 ? errno : 0;
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  close(writeEnd);
+  int execError = forkError;
+  if (pid > 0) {
+    ssize_t count;
+    do {
+      count = read(readEnd, &execError, sizeof execError);
+    } while (count < 0 && errno == EINTR);
+    if (count != sizeof execError) {
+      execError = 0;  // the exec closed the pipe: the tool runs
+    } else {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
   }
-  if (error == 0) {
-    // The tool lines give a full path; only a bare program name is looked up in PATH.
-    const bool bareName = items[0].find('/') == std::string::npos;
-    error = (bareName ? posix_spawnp : posix_spawn)(&pid, argv[0], &actions, &attributes,
-                                                    argv.data(), environ);
-  }
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return error;
+  close(readEnd);
+  return execError;
 }
 
 }  // namespace
@@ -92,8 +162,8 @@ std::shared_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
                                                   int outputFd) {
   if (items.empty()) return nullptr;
   pid_t pid = 0;
-  // glibc and musl both wait for the exec and report its failure here, so a missing program
-  // is known before any output is read.
+  // The start waits for the exec and reports its failure here, so a missing program is known
+  // before any output is read.
   if (SpawnChild(pid, items, outputFd) != 0) return nullptr;
   auto child = std::make_shared<ChildProcess>(pid);
   Register(child);

@@ -22,7 +22,11 @@ class ChildProcess : public std::enable_shared_from_this<ChildProcess> {
   // standard error on outputFd, standard input from /dev/null, default signal handling, in a
   // process group of its own so that a stop reaches whatever it starts in turn. A program item
   // without '/' is looked up in PATH. Returns nullptr when the child cannot start (no items,
-  // program missing or not executable); the C library reports failed execs from posix_spawn.
+  // program missing or not executable).
+  //
+  // The child is killed (SIGKILL) when the thread that started it ends, so a killed or crashed
+  // program leaves no tool running: start children from a thread that outlives them (the
+  // window thread, or the main thread of the command line).
   static std::shared_ptr<ChildProcess> Start(const std::vector<std::string>& items, int outputFd);
 
   explicit ChildProcess(pid_t pid) : mPid(pid) {}

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 
-#include "jobs/command_line_split.h"
 #include "jobs/unique_fd.h"
 
 namespace veq {
@@ -70,17 +69,12 @@ class DOSOutputs::ActiveRun {
   UniqueFd mReadEnd;
 };
 
-void DOSOutputs::CommandLine(const std::string& text) {
-  CommandLine(text, SplitCommandLine(text));
-}
-
 void DOSOutputs::CommandLine(const std::string& text, std::vector<std::string> items) {
   mCommand = text;
   mItems = std::move(items);
 }
 
-std::string DOSOutputs::ExecuteCommand(const std::string& commandLine) {
-  if (!commandLine.empty()) CommandLine(commandLine);
+std::string DOSOutputs::ExecuteCommand() {
   mExitStatus.reset();
   if (mCommand.empty()) return {};
 

@@ -31,21 +31,19 @@ class DOSOutputs {
   DOSOutputs(const DOSOutputs&) = delete;
   DOSOutputs& operator=(const DOSOutputs&) = delete;
 
-  // Sets the command of the next runs; the child gets the items SplitCommandLine finds in it.
-  void CommandLine(const std::string& text);
-  // Sets the command of the next runs as its text and, separately, the exact argument list the
-  // child is started with (items[0] is the program), so no item is ever re-split.
+  // Sets the command of the next runs as its text, for display, and, separately, the exact
+  // argument list the child is started with (items[0] is the program), so no item is ever
+  // re-split.
   void CommandLine(const std::string& text, std::vector<std::string> items);
   std::string CommandLine() const { return mCommand; }
   // The whole output of the last run whose child started.
   std::string Outputs() const { return mOutputs.Text(); }
 
-  // Runs the command and returns its whole output once the output has ended. A non-empty
-  // argument first replaces the command, as CommandLine(text) does, for later runs too. Returns
-  // empty text, raises no event and leaves Outputs() alone when the command is empty or the
-  // child cannot start. The child is not waited for beyond a short moment after its output
-  // ends; one that keeps running is reaped in the background.
-  std::string ExecuteCommand(const std::string& commandLine = "");
+  // Runs the command and returns its whole output once the output has ended. Returns empty
+  // text, raises no event and leaves Outputs() alone when the command is empty or the child
+  // cannot start. The child is not waited for beyond a short moment after its output ends; one
+  // that keeps running is reaped in the background.
+  std::string ExecuteCommand();
 
   // Exit code of the last run's child, 128 + the signal number if a signal ended it; nullopt
   // when the last call started no child or the child had not exited when the run ended.

@@ -1,30 +1,10 @@
 #include "jobs/render_job.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "jobs/output_readers.h"
-#include "jobs/short_path.h"
 
 namespace veq {
-
-OutputPreparation PrepareOutputFile(const std::string& outputPath, const std::string& sourcePath,
-                                    std::string* failure) {
-  if (!sourcePath.empty() && IsSameFile(outputPath, sourcePath)) {
-    return OutputPreparation::RefusedSource;
-  }
-  errno = 0;
-  std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
-  if (out) {
-    out << kPlaceholderLine;
-    out.close();
-    if (out) return OutputPreparation::Created;
-  }
-  if (failure) *failure = errno != 0 ? std::strerror(errno) : "the file could not be written";
-  return OutputPreparation::CannotCreate;
-}
 
 bool HoldsOnlyPlaceholder(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,6 +60,16 @@ std::string RenderFailureReason(std::optional<int> exitStatus, std::string_view 
   const size_t colon = line.rfind(": ");
   if (colon == std::string::npos || colon + 2 == line.size()) return line;
   return line.substr(colon + 2);
+}
+
+std::string WithOutputName(std::string text, const std::string& stagedPath,
+                           const std::string& outputName) {
+  for (std::size_t at = 0;
+       !stagedPath.empty() && (at = text.find(stagedPath, at)) != std::string::npos;
+       at += outputName.size()) {
+    text.replace(at, stagedPath.size(), outputName);
+  }
+  return text;
 }
 
 std::optional<ProgressReport> ReadProgress(std::string_view chunk, int oldValue, int maximum) {

@@ -6,20 +6,8 @@
 
 namespace veq {
 
-// The line a new output file holds until ffmpeg writes it.
+// The line a staged output file holds until ffmpeg writes it.
 inline constexpr std::string_view kPlaceholderLine = "<%TEMPOutPutData%>\r\n";
-
-enum class OutputPreparation {
-  Created,        // the file holds the placeholder line
-  RefusedSource,  // the chosen file is the source itself: nothing was written
-  CannotCreate,   // the folder does not allow it, the disk is full, ...
-};
-
-// Creates (or empties) the output file and writes the placeholder line, unless the
-// output names the source file, which is never touched. When the file cannot be created,
-// `failure` (if given) gets the system's reason ("Permission denied").
-OutputPreparation PrepareOutputFile(const std::string& outputPath, const std::string& sourcePath,
-                                    std::string* failure = nullptr);
 
 // Whether the file still holds nothing but the placeholder line.
 bool HoldsOnlyPlaceholder(const std::string& path);
@@ -36,6 +24,11 @@ std::string LastOutputLine(std::string_view outputs);
 // denied" gives "Permission denied"), or the line itself. A line that is only a progress
 // report says nothing; then the exit status is the reason.
 std::string RenderFailureReason(std::optional<int> exitStatus, std::string_view outputs);
+
+// The tool's words with every mention of the staged file it wrote replaced by the output's
+// name, which is the name the user knows.
+std::string WithOutputName(std::string text, const std::string& stagedPath,
+                           const std::string& outputName);
 
 // One progress report of the render window, from the bar's value and upper limit
 // before the chunk is applied.

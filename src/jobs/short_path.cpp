@@ -15,6 +15,11 @@ std::string GetShortPath(const std::string& path) {
   return absolute.string();
 }
 
+bool IsOtherThanRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 bool IsSameFile(const std::string& a, const std::string& b) {
   struct stat sa {};
   struct stat sb {};

@@ -56,9 +56,12 @@ void Form1::GetSourceDuration() {
     App().SourceSampleRate = 0;
     ResponseChanged();
   }
+  // A pipe would hold the probe (and the window) up for ever; a folder or a device is no
+  // sound. Nothing is known of such a source, and Save As refuses it.
+  if (IsOtherThanRegularFile(App().SourceShortPath)) return;
   probing_ = true;
   runner->CommandLine(line.text, line.items);
-  runner->ExecuteCommand("");
+  runner->ExecuteCommand();
   probing_ = false;
   runner.reset();
   // A probe run inside a preview's event pass took this window's subscription; the preview

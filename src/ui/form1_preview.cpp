@@ -5,6 +5,7 @@
 #include "core/eq_string_builder.h"
 #include "jobs/child_process.h"
 #include "jobs/program_folder.h"
+#include "jobs/short_path.h"
 #include "jobs/tool_lines.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
@@ -67,7 +68,8 @@ void Form1::EndRunningPreview() {
 
 void Form1::PreviewSound() {
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
-  if (runner) {
+  // The player would wait on a pipe for ever, holding the window up with it.
+  if (runner && !IsOtherThanRegularFile(App().SourceShortPath)) {
     PreviewRun run;
     run.runner = runner;
     std::string start;
@@ -105,7 +107,7 @@ bool Form1::RunPlayer(PreviewRun& run, std::string& start, bool fresh) {
     const RunnerReader reader(
         *run.runner, [this, &run](const std::string& chunk) { ReadPreviewOutput(run, chunk); });
     preview_ = &run;
-    run.runner->ExecuteCommand("");
+    run.runner->ExecuteCommand();
     if (preview_ == &run) preview_ = nullptr;
   }
   const bool quick = std::chrono::steady_clock::now() - began < kFailureWindow;

@@ -1,6 +1,5 @@
 #include "ui/form2.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/response_model.h"
@@ -80,18 +79,16 @@ void Form2::BuildMeterPanel() {
   }
 }
 
-void Form2::AddOutput(const std::string& outputShortPath) {
-  if (!outputShortPath.empty()) outputs_.push_back(outputShortPath);
+void Form2::AddOutput(StagedOutput staged) {
+  outputs_.push_back(std::move(staged));
 }
 
-void Form2::RefuseOutput(const std::string& chosenPath) {
+void Form2::RefuseOutput(const std::string& chosenPath, const std::string& reason) {
   if (!jobStarted_) timer1_->SetEnabled(false);
   label1_[1]->SetCaption(QString::fromStdString(chosenPath));
-  label1_[2]->SetCaption("Not saved: that file is the source");
-}
-
-void Form2::OutputNotCreated(const std::string& reason) {
-  notCreatedReason_ = reason;
+  const QString text = QString::fromStdString("Not saved: " + reason);
+  label1_[2]->SetCaption(text);
+  label1_[2]->setToolTip(text);
 }
 
 void Form2::Timer1_Timer() {
@@ -105,52 +102,74 @@ void Form2::Timer1_Timer() {
 void Form2::DosCommand() {
   jobStarted_ = true;
   jobRunning_ = true;
-  jobOutput_ = App().OutputShortPath;
   timeReports_ = TimeReportReader();
+  // The job renders into the staged file of the output chosen last.
+  std::optional<StagedOutput> staged;
+  if (!outputs_.empty()) {
+    staged.emplace(std::move(outputs_.back()));
+    outputs_.pop_back();
+  }
   const AppContext& app = App();
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
-  if (runner) {
+  if (runner && staged) {
     const ToolLine line =
         RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
-                   JudgedSampleRate(app.SourceSampleRate), jobOutput_);
+                   JudgedSampleRate(app.SourceSampleRate), staged->Path());
     runner->CommandLine(line.text, line.items);
-    runner->ExecuteCommand("");
+    runner->ExecuteCommand();
   }
   const std::optional<int> status = runner ? runner->ExitStatus() : std::nullopt;
-  const std::string outputs = runner ? runner->Outputs() : std::string();
+  // The tool names the staged file; the user knows the chosen name.
+  const std::string outputs =
+      runner && staged ? WithOutputName(runner->Outputs(), staged->Path(), staged->OutputPath())
+                       : std::string();
   const std::string lastLine = LastOutputLine(outputs);
   runner.reset();
   jobRunning_ = false;
 
-  const bool succeeded = !stopRequested_ && RenderSucceeded(status, jobOutput_);
-  if (!succeeded && !jobOutput_.empty()) {
-    // A stopped render leaves a cut file; a failed one may leave the placeholder or a
-    // file ffmpeg gave up on. Neither is the user's audio.
-    if (stopRequested_ || HoldsOnlyPlaceholder(jobOutput_) || (status && *status != 0)) {
-      std::remove(jobOutput_.c_str());
-    }
+  // The reason in a few words in the window's text, the tool's whole line in the tip.
+  std::string reason = RenderFailureReason(status, outputs);
+  std::string detail = lastLine.empty() ? reason : lastLine;
+  bool succeeded = false;
+  if (!staged) {
+    reason = detail = "The output file could not be created.";
+  } else if (!status && lastLine.empty()) {
+    reason = detail = "ffmpeg could not be started.";
+  } else if (!stopRequested_ && RenderSucceeded(status, staged->Path())) {
+    succeeded = StoreOutput(*staged, reason);
+    detail = reason;
   }
+  // A failed or stopped render, or one the name could not take, leaves only its staged file,
+  // which goes now; the chosen name holds what it held before.
+  staged.reset();
   if (!IsUnloaded()) {
     if (succeeded) {
       label1_[2]->SetCaption("Progress: 100% Completed");
       label1_[2]->setToolTip({});
     } else {
-      // The reason in a few words in the window's text, the tool's whole line in the tip.
-      std::string reason = RenderFailureReason(status, outputs);
-      std::string detail = lastLine.empty() ? reason : lastLine;
-      if (jobOutput_.empty()) {
-        reason =
-            notCreatedReason_.empty() ? "The output file could not be created." : notCreatedReason_;
-        detail = "The output file could not be created: " + reason;
-      } else if (!status && lastLine.empty()) {
-        reason = detail = "ffmpeg could not be started.";
-      }
       label1_[2]->SetCaption(QString::fromStdString("Render Failed: " + reason));
       label1_[2]->setToolTip(QString::fromStdString(detail));
     }
     pbar_->SetValue(0);
   }
   objDOS.Store(nullptr);
+}
+
+bool Form2::StoreOutput(StagedOutput& staged, std::string& reason) {
+  // The save dialog asked before an existing file was chosen; a file that has appeared under
+  // the name since then was not chosen and is kept.
+  std::string error;
+  switch (staged.MoveToOutput(staged.OutputExisted(), error)) {
+    case StagedOutput::Move::kDone:
+      return true;
+    case StagedOutput::Move::kOutputExists:
+      reason = "another file took the name meanwhile";
+      return false;
+    case StagedOutput::Move::kFailed:
+      break;
+  }
+  reason = "the file could not be stored: " + error;
+  return false;
 }
 
 void Form2::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
@@ -184,15 +203,8 @@ void Form2::OnUnloading() {
     stopRequested_ = true;
     if (auto runner = objDOS.Get()) runner->Stop();
   }
-  RemoveLeftoverOutputs();
-}
-
-void Form2::RemoveLeftoverOutputs() {
-  for (const std::string& path : outputs_) {
-    if (path != jobOutput_ || !jobRunning_) {
-      if (HoldsOnlyPlaceholder(path)) std::remove(path.c_str());
-    }
-  }
+  // The staged files no job took; the running job's own goes when the job returns.
+  outputs_.clear();
 }
 
 Form2& LoadForm2(Window* owner) {

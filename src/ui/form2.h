@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jobs/runner_slot.h"
+#include "jobs/staged_output.h"
 #include "jobs/time_report_reader.h"
 #include "platform/button.h"
 #include "platform/label.h"
@@ -17,9 +18,10 @@
 namespace veq {
 
 // The "Saving" window: one second after it loads it runs ffmpeg on the source with the
-// current gain and EQ string, follows the tool's "time" reports in its label and bar and
-// in the main window's caption, and tells at the end whether the file was written. When it
-// closes, the main window gets its own caption back.
+// current gain and EQ string into the staged output, follows the tool's "time" reports in its
+// label and bar and in the main window's caption, and tells at the end whether the file was
+// written; only a finished render takes the chosen name. When it closes, the main window
+// gets its own caption back.
 class Form2 : public Window {
   Q_OBJECT
 
@@ -37,14 +39,13 @@ class Form2 : public Window {
   void DosCommand();
   void objDOS_ReceiveOutputs(const std::string& CommandOutputs);
 
-  // An output file was chosen for this window (the name shown in Label1(1)). A file that
-  // still holds only its placeholder line when the window goes is removed.
-  void AddOutput(const std::string& outputShortPath);
-  // The chosen output was the source itself: nothing is written and no job starts.
-  void RefuseOutput(const std::string& chosenPath);
-  // The chosen output could not be created, for the system's reason; the render that
-  // follows fails with it.
-  void OutputNotCreated(const std::string& reason);
+  // An output was chosen and staged for this window (its name is shown in Label1(1)). The
+  // job renders into the output chosen last; the staged files that no job renders go with
+  // the window.
+  void AddOutput(StagedOutput staged);
+  // The chosen output cannot be written ("Not saved: " + reason): nothing is written, and a
+  // job that has not started yet does not start.
+  void RefuseOutput(const std::string& chosenPath, const std::string& reason);
 
   bool JobRunning() const { return jobRunning_; }
 
@@ -53,7 +54,9 @@ class Form2 : public Window {
   void Timer1_Timer();
   void Command1_Click();
   void OnUnloading();
-  void RemoveLeftoverOutputs();
+  // Gives the finished render's staged file the chosen name; false, with the reason, when
+  // that fails.
+  static bool StoreOutput(StagedOutput& staged, std::string& reason);
 
   std::array<Label*, 3> label1_{};
   ProgressBar* pbar_ = nullptr;
@@ -66,9 +69,7 @@ class Form2 : public Window {
   bool jobStarted_ = false;
   bool jobRunning_ = false;
   bool stopRequested_ = false;
-  std::string jobOutput_;  // the output file of the running job
-  std::string notCreatedReason_;
-  std::vector<std::string> outputs_;
+  std::vector<StagedOutput> outputs_;  // chosen and staged, not yet taken by the job
   TimeReportReader timeReports_;  // the running job's progress, read as its output grows
 };
 

@@ -1,13 +1,42 @@
 #include "ui/save_as.h"
 
+#include <filesystem>
+
 #include "jobs/program_folder.h"
-#include "jobs/render_job.h"
 #include "jobs/short_path.h"
+#include "jobs/staged_output.h"
 #include "platform/file_dialog.h"
 #include "ui/app_state.h"
 #include "ui/form2.h"
 
 namespace veq {
+
+namespace {
+
+// Why the source cannot be rendered; empty when it can. A source that has gone is left to
+// ffmpeg, which says so.
+std::string SourceRefusal(const AppContext& app) {
+  if (IsOtherThanRegularFile(app.SourceShortPath)) return "the source is not a regular file";
+  if (app.SourceProbed && app.SourceAudioStreams.empty()) return "no audio stream";
+  if (IsSameFile(app.OutputPath, app.SourceShortPath)) return "that file is the source";
+  return {};
+}
+
+std::string OutputRefusal(const StagedOutput::Problem& problem) {
+  switch (problem.refusal) {
+    case StagedOutput::Refusal::kNotAFile:
+      return "that is not a regular file";
+    case StagedOutput::Refusal::kReadOnly:
+      return "that file is read-only";
+    case StagedOutput::Refusal::kNameTooLong:
+      return "the file name is too long";
+    case StagedOutput::Refusal::kCannotCreate:
+      break;
+  }
+  return "cannot write there: " + problem.reason;
+}
+
+}  // namespace
 
 void StartSaveAs(Window& mainWindow) {
   FileDialogRequest request;
@@ -25,21 +54,25 @@ void StartSaveAs(Window& mainWindow) {
 
   AppContext& app = App();
   app.OutputPath = *chosen;
-  std::string notCreatedReason;
-  const OutputPreparation prepared =
-      PrepareOutputFile(app.OutputPath, app.SourceShortPath, &notCreatedReason);
-  if (prepared == OutputPreparation::RefusedSource) {
-    // The source is never overwritten: nothing was written, and no render starts.
-    Form2& form2 = LoadForm2(&mainWindow);
-    form2.RefuseOutput(app.OutputPath);
+  Form2& form2 = LoadForm2(&mainWindow);
+  // ffmpeg writes a staged file beside the chosen one; the chosen name is only ever replaced
+  // by a finished render. Whatever is refused here has written nothing.
+  std::string refusal = SourceRefusal(app);
+  std::optional<StagedOutput> staged;
+  if (refusal.empty()) {
+    StagedOutput::Problem problem;
+    staged = StagedOutput::Create(app.OutputPath, problem);
+    if (!staged) refusal = OutputRefusal(problem);
+  }
+  if (!refusal.empty()) {
+    form2.RefuseOutput(app.OutputPath, refusal);
     form2.ShowModeless();
     return;
   }
-  app.OutputShortPath = GetShortPath(app.OutputPath);
+  std::error_code error;
+  app.OutputShortPath = std::filesystem::absolute(app.OutputPath, error).string();
 
-  Form2& form2 = LoadForm2(&mainWindow);
-  if (prepared == OutputPreparation::CannotCreate) form2.OutputNotCreated(notCreatedReason);
-  form2.AddOutput(app.OutputShortPath);
+  form2.AddOutput(std::move(*staged));
   form2.Label1(1).SetCaption(QString::fromStdString(app.OutputShortPath));
   form2.ShowModeless();
 }

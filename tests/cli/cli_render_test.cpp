@@ -103,14 +103,11 @@ TEST_F(CliRenderTest, FailuresAreReportedPerFileAndLoseNothing) {
       Run({"--render", "1", "missing.wav", "text.wav", "tone.wav", "noise.wav", "--out", "out"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
-  const std::string textPath = (folders.work / "text.wav").string();
   EXPECT_EQ(run.out,
             "failed: missing.wav: no such file\n"
-            "failed: text.wav: " +
-                textPath +
-                ": Invalid data found when processing input\n"
-                "skipped: out/tone.wav exists (use --overwrite)\n"
-                "done: out/noise.wav\n");
+            "failed: text.wav: no audio stream\n"
+            "skipped: out/tone.wav exists (use --overwrite)\n"
+            "done: out/noise.wav\n");
   EXPECT_EQ(test::ReadFileBytes(out / "tone.wav"), "an older render");
   EXPECT_EQ(Listing(out), (std::vector<std::string>{"noise.wav", "tone.wav"}));
 

@@ -39,6 +39,12 @@ int OpenFdCount() {
   return count;
 }
 
+void SetCommand(DOSOutputs& runner, const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : " ") + item;
+  runner.CommandLine(text, items);
+}
+
 void SetShellCommand(DOSOutputs& runner, const std::string& script,
                      const std::vector<std::string>& args) {
   std::vector<std::string> items{"/bin/sh", "-c", script, "sh"};

@@ -20,6 +20,9 @@ bool AwaitNotChild(pid_t pid, std::chrono::milliseconds limit);
 
 int OpenFdCount();
 
+// Sets the runner to run the items, its text being the items joined by blanks.
+void SetCommand(DOSOutputs& runner, const std::vector<std::string>& items);
+
 // Sets the runner to run script with /bin/sh, the script getting args as $1, $2, ...
 void SetShellCommand(DOSOutputs& runner, const std::string& script,
                      const std::vector<std::string>& args = {});

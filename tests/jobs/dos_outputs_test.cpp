@@ -14,6 +14,7 @@
 namespace veq {
 namespace {
 
+using test::SetCommand;
 using test::SetShellCommand;
 
 // A runner held the way the windows hold it, recording every chunk; onChunk runs after the
@@ -36,7 +37,7 @@ pid_t FirstLinePid(const std::string& output) {
 }
 
 TEST_F(RunnerTest, ChildWritingNothingRaisesOneEmptyEvent) {
-  runner->CommandLine("/bin/true");
+  SetCommand(*runner, {"/bin/true"});
   EXPECT_EQ(runner->ExecuteCommand(), "");
   EXPECT_EQ(chunks, std::vector<std::string>{""});
   EXPECT_EQ(runner->Outputs(), "");
@@ -47,7 +48,7 @@ TEST_F(RunnerTest, OutputArrivesInReadsOfAtMost256Bytes) {
   std::string text;
   while (text.size() < 600) text += "word ";
   test::WriteFileBytes(dir / "out.txt", text);
-  runner->CommandLine("/bin/cat " + (dir / "out.txt").string());
+  SetCommand(*runner, {"/bin/cat", (dir / "out.txt").string()});
 
   // cat writes the 600 bytes with one write, so the reads fall at 256, 512 and the end.
   EXPECT_EQ(runner->ExecuteCommand(), text);
@@ -63,7 +64,7 @@ TEST_F(RunnerTest, OutputArrivesInReadsOfAtMost256Bytes) {
 
 TEST_F(RunnerTest, LongOutputIsCollectedWholeAndTheNextRunHoldsOnlyItsOwn) {
   // About 1.2 MB of numbered lines: the collected text grows many times over.
-  runner->CommandLine("/usr/bin/seq 1 200000");
+  SetCommand(*runner, {"/usr/bin/seq", "1", "200000"});
   const std::string output = runner->ExecuteCommand();
   std::string expected;
   for (int i = 1; i <= 200000; ++i) expected += std::to_string(i) + "\n";
@@ -76,7 +77,8 @@ TEST_F(RunnerTest, LongOutputIsCollectedWholeAndTheNextRunHoldsOnlyItsOwn) {
   }
   EXPECT_EQ(joined, expected);
 
-  EXPECT_EQ(runner->ExecuteCommand("/bin/echo short"), "short\n");
+  SetCommand(*runner, {"/bin/echo", "short"});
+  EXPECT_EQ(runner->ExecuteCommand(), "short\n");
   EXPECT_EQ(runner->Outputs(), "short\n");
 }
 
@@ -93,34 +95,28 @@ TEST_F(RunnerTest, ChildThatCannotStartRaisesNoEventAndKeepsOutputs) {
   chmod((dir / "lost.sh").c_str(), 0755);
   struct Case {
     const char* name;
-    std::string command;
+    std::vector<std::string> items;
   };
   const Case cases[] = {
-      {"empty command", ""},
-      {"blanks only", "   "},
-      {"missing program", (dir / "ffprobe").string() + " -i x.wav"},
-      {"program not in PATH", "veq-no-such-program-here"},
-      {"file without execute permission", (dir / "plain.txt").string()},
-      {"folder", dir.path().string()},
-      {"script with a missing interpreter", (dir / "lost.sh").string()},
+      {"empty command", {}},
+      {"empty program", {""}},
+      {"missing program", {(dir / "ffprobe").string(), "-i", "x.wav"}},
+      {"program not in PATH", {"veq-no-such-program-here"}},
+      {"file without execute permission", {(dir / "plain.txt").string()}},
+      {"folder", {dir.path().string()}},
+      {"script with a missing interpreter", {(dir / "lost.sh").string()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(runner->ExecuteCommand("/bin/echo previous"), "previous\n");
+    SetCommand(*runner, {"/bin/echo", "previous"});
+    ASSERT_EQ(runner->ExecuteCommand(), "previous\n");
     chunks.clear();
-    runner->CommandLine(c.command);
+    SetCommand(*runner, c.items);
     EXPECT_EQ(runner->ExecuteCommand(), "");
     EXPECT_TRUE(chunks.empty());
     EXPECT_EQ(runner->Outputs(), "previous\n");
     EXPECT_EQ(runner->ExitStatus(), std::nullopt);
   }
-}
-
-TEST_F(RunnerTest, ExecuteCommandArgumentBecomesTheCommandLine) {
-  EXPECT_EQ(runner->ExecuteCommand("/bin/echo \"a  b\" c"), "a  b c\n");
-  EXPECT_EQ(runner->CommandLine(), "/bin/echo \"a  b\" c");
-  EXPECT_EQ(runner->ExecuteCommand(), "a  b c\n");
-  EXPECT_EQ(chunks, (std::vector<std::string>{"a  b c\n", "", "a  b c\n", ""}));
 }
 
 TEST_F(RunnerTest, EachItemReachesTheChildAsOneUnchangedArgument) {
@@ -144,7 +140,8 @@ TEST_F(RunnerTest, RunStartedInsideAHandlerRunsNested) {
     if (chunk != "first") return;
     inner.Store(std::make_shared<DOSOutputs>());
     const auto innerRunner = inner.Get();
-    EXPECT_EQ(innerRunner->ExecuteCommand("/bin/echo inside"), "inside\n");
+    SetCommand(*innerRunner, {"/bin/echo", "inside"});
+    EXPECT_EQ(innerRunner->ExecuteCommand(), "inside\n");
     test::WriteFileBytes(flag, "");
   };
 

@@ -14,7 +14,7 @@ namespace {
 
 std::shared_ptr<DOSOutputs> EchoRunner(const std::string& word) {
   auto runner = std::make_shared<DOSOutputs>();
-  runner->CommandLine("/bin/echo " + word);
+  test::SetCommand(*runner, {"/bin/echo", word});
   return runner;
 }
 

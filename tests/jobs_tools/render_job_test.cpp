@@ -1,50 +1,20 @@
 #include "jobs/render_job.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "support/audio_tools.h"
-#include "support/restricted_folders.h"
 #include "support/temp_dir.h"
 
 namespace veq {
 namespace {
 
-TEST(RenderJobTest, PlaceholderIsWrittenButTheSourceIsNeverTouched) {
-  test::TempDir dir;
-  const std::string source = (dir / "song.wav").string();
-  test::WriteFileBytes(source, "RIFF source bytes");
-  std::filesystem::create_symlink(source, dir / "link.wav");
-
-  for (const std::string& same :
-       {source, (dir / "link.wav").string(), (dir / "." / "song.wav").string()}) {
-    EXPECT_EQ(PrepareOutputFile(same, source), OutputPreparation::RefusedSource) << same;
-    EXPECT_EQ(test::ReadFileBytes(source), "RIFF source bytes");
-  }
-
-  const std::string out = (dir / "out.wav").string();
-  test::WriteFileBytes(out, "old contents that are longer than the placeholder line");
-  EXPECT_EQ(PrepareOutputFile(out, source), OutputPreparation::Created);
-  EXPECT_EQ(test::ReadFileBytes(out), "<%TEMPOutPutData%>\r\n");
-  EXPECT_TRUE(HoldsOnlyPlaceholder(out));
-}
-
-TEST(RenderJobTest, UnwritableFolderCannotBeCreatedAndSaysWhy) {
-  test::TempDir dir;
-  test::UnwritableFolder locked(dir / "locked");
-  std::string failure;
-  EXPECT_EQ(PrepareOutputFile((locked.path() / "out.wav").string(), "", &failure),
-            OutputPreparation::CannotCreate);
-  EXPECT_FALSE(std::filesystem::exists(locked.path() / "out.wav"));
-  // A read-only mount for root, no write permission for a user.
-  EXPECT_EQ(failure, geteuid() == 0 ? "Read-only file system" : "Permission denied");
-}
-
 TEST(RenderJobTest, SuccessNeedsExitZeroAndRealOutput) {
   test::TempDir dir;
   const std::string out = (dir / "out.wav").string();
-  ASSERT_EQ(PrepareOutputFile(out, ""), OutputPreparation::Created);
+  test::WriteFileBytes(out, std::string(kPlaceholderLine));
   EXPECT_FALSE(RenderSucceeded(0, out)) << "still the placeholder";
+  test::WriteFileBytes(out, "");
+  EXPECT_FALSE(RenderSucceeded(0, out)) << "emptied by a tool that then wrote nothing";
   test::GenerateAudio(out, 0.2);
   EXPECT_TRUE(RenderSucceeded(0, out));
   EXPECT_FALSE(RenderSucceeded(1, out));
@@ -88,6 +58,13 @@ TEST(RenderJobTest, FailureReasonInAFewWords) {
   for (const auto& c : cases) {
     EXPECT_EQ(RenderFailureReason(c.status, c.outputs), c.reason) << c.outputs;
   }
+
+TEST(RenderJobTest, ToolWordsNameTheOutput) {
+  EXPECT_EQ(WithOutputName("/d/.veltrano-a1B2c3.wav: Permission denied; /d/.veltrano-a1B2c3.wav",
+                           "/d/.veltrano-a1B2c3.wav", "/d/song.wav"),
+            "/d/song.wav: Permission denied; /d/song.wav");
+  EXPECT_EQ(WithOutputName("Conversion failed!", "/d/.veltrano-a1B2c3.wav", "/d/song.wav"),
+            "Conversion failed!");
 }
 
 TEST(ProgressTest, TrailsTheToolByOneReport) {

@@ -3,6 +3,7 @@
 // output file that could pass for a finished render.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QTimer>
 #include <optional>
@@ -12,6 +13,8 @@
 #include "support/audio_tools.h"
 #include "support/process_census.h"
 #include "support/restricted_folders.h"
+#include "support/staged_files.h"
+#include "support/tool_front_end.h"
 #include "ui/app_state.h"
 #include "ui/form2.h"
 
@@ -32,6 +35,9 @@ struct Fault {
   const char* duration = "1";    // SourceDuration after the probe
   const char* reason = nullptr;  // part of the failure's tooltip, when one is known
   const char* shown = nullptr;   // the reason in the window's text after "Render Failed: "
+  // The reason in the window's text after "Not saved: ", for an output refused before any
+  // render (a folder's is followed by the system's words).
+  const char* refused = nullptr;
 };
 
 const Fault kFaults[] = {
@@ -48,15 +54,16 @@ const Fault kFaults[] = {
     {.label = "SourceNotAudio",
      .source = Source::kNotAudio,
      .duration = "",
-     .reason = "does not contain any stream",
-     .shown = "Output file #0 does not contain any stream"},
+     .reason = "no audio stream",
+     .refused = "no audio stream"},
     {.label = "SourceDeletedAfterOpening",
      .deleteSourceAfterOpening = true,
      .reason = "No such file or directory",
      .shown = "No such file or directory"},
     {.label = "OutputFolderWithoutWriteAccess",
      .output = OutputFolder::kWithoutWriteAccess,
-     .reason = "The output file could not be created: "},
+     .reason = "cannot write there: ",
+     .refused = "cannot write there: "},
     // 10 s of 16-bit 44.1 kHz audio is 882 kB, on a disk of 200 kB.
     {.label = "FullDisk",
      .seconds = 10,
@@ -103,6 +110,9 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
   // The program folder is empty already; PATH then offers no tool either.
   std::optional<test::PathOverride> path;
   if (fault.toolsMissing) path.emplace(noTools_.path().string());
+  // At playback speed the render lasts long enough to be seen running on any machine.
+  if (fault.killToolMidRender)
+    test::WriteToolFrontEnd(program_.path(), "ffmpeg", test::kAtPlaybackSpeed);
 
   AnswerDialogs({source.string()});
   form().Command1(0).click();
@@ -141,13 +151,15 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
 
   Form2& form2 = *App().form2;
   const std::string caption = form2.Label1(2).Caption().toStdString();
-  if (fault.shown) {
-    EXPECT_EQ(caption, std::string("Render Failed: ") + fault.shown);
-  } else {
+  if (fault.refused) {
+    std::string expected = std::string("Not saved: ") + fault.refused;
     // The system's reason: a read-only mount for root, no write permission for a user.
-    EXPECT_TRUE(caption == "Render Failed: Read-only file system" ||
-                caption == "Render Failed: Permission denied")
-        << caption;
+    if (fault.output == OutputFolder::kWithoutWriteAccess) {
+      expected += geteuid() == 0 ? "Read-only file system" : "Permission denied";
+    }
+    EXPECT_EQ(caption, expected);
+  } else {
+    EXPECT_EQ(caption, std::string("Render Failed: ") + fault.shown);
   }
   EXPECT_EQ(form2.PBar().Value(), 0);
   const std::string reason = form2.Label1(2).toolTip().toStdString();
@@ -156,7 +168,7 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
   }
   if (fault.killToolMidRender) {
     ASSERT_FALSE(killedItems.empty()) << "the render was seen running";
-    EXPECT_EQ(killedItems.back(), output.string());
+    EXPECT_TRUE(test::IsStagedFileOf(killedItems.back(), output)) << killedItems.back();
   }
   EXPECT_FALSE(std::filesystem::exists(output));
   EXPECT_TRUE(test::FolderEntries(outFolder).empty());

@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "reliability_support.h"
 #include "support/audio_tools.h"
+#include "support/staged_files.h"
 #include "ui/app_state.h"
 #include "ui/form2.h"
 
@@ -72,11 +73,14 @@ TEST_P(HostileNameTest, RendersForRealWithTheNameAsOneItem) {
   ASSERT_EQ(probes.size(), 1u);
   EXPECT_EQ(probes[0], (std::vector<std::string>{folder + "/ffprobe", "-hide_banner", "-stats",
                                                  "-i", source.string()}));
+  // ffmpeg writes the staged file beside the output; the output's name is given by renaming.
   const auto renders = recorder.Calls("ffmpeg");
   ASSERT_EQ(renders.size(), 1u);
-  EXPECT_EQ(renders[0],
+  ASSERT_EQ(renders[0].size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(renders[0].begin(), renders[0].end() - 1),
             (std::vector<std::string>{folder + "/ffmpeg", "-y", "-i", source.string(), "-af",
-                                      "volume=1," + App().state.EqString, output.string()}));
+                                      "volume=1," + App().state.EqString}));
+  EXPECT_TRUE(test::IsStagedFileOf(renders[0].back(), output)) << renders[0].back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest, ::testing::ValuesIn(kHostileNames),

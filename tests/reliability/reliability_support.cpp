@@ -15,36 +15,12 @@
 
 namespace veq::test {
 
-namespace {
-
-// A shell word that stands for the text exactly: single quotes, with each quote in it closed,
-// escaped and reopened.
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-}  // namespace
-
 std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-std::optional<std::filesystem::path> FindOnPath(const std::string& tool) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (!rest.empty()) {
-    const size_t colon = rest.find(':');
-    const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / tool;
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (candidate.is_absolute() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
 }
 
 PathOverride::PathOverride(const std::string& path) {
@@ -75,14 +51,10 @@ ToolRecorder::ToolRecorder(const std::filesystem::path& folder,
                            const std::vector<std::string>& tools)
     : logFolder_(logFolder) {
   for (const std::string& tool : tools) {
-    const std::optional<std::filesystem::path> real = FindOnPath(tool);
-    if (!real) throw std::runtime_error(tool + " is not on PATH");
     // The count first, so that the calls can be told apart in one NUL-separated log.
-    const std::filesystem::path script = folder / tool;
-    WriteFileBytes(script, "#!/bin/bash\nprintf '%s\\0' \"$(($# + 1))\" \"$0\" \"$@\" >> " +
-                               ShellQuoted((logFolder_ / tool).string()) + "\nexec " +
-                               ShellQuoted(real->string()) + " \"$@\"\n");
-    chmod(script.c_str(), 0755);
+    WriteToolFrontEnd(folder, tool,
+                      "printf '%s\\0' \"$(($# + 1))\" \"$0\" \"$@\" >> " +
+                          ShellQuoted((logFolder_ / tool).string()) + "\nexec \"$REAL\" \"$@\"");
   }
 }
 

@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "support/process_census.h"
+#include "support/tool_front_end.h"
 
 namespace veq::test {
 
 // The names in a folder (not recursive).
 std::set<std::string> FolderEntries(const std::filesystem::path& folder);
-
-// The first executable of that name on PATH, or nothing.
-std::optional<std::filesystem::path> FindOnPath(const std::string& tool);
 
 // Replaces PATH for the life of the object.
 class PathOverride {

@@ -16,7 +16,9 @@
 #include "support/process_census.h"
 #include "support/qt_wait.h"
 #include "support/restricted_folders.h"
+#include "support/staged_files.h"
 #include "support/temp_dir.h"
+#include "support/tool_front_end.h"
 #include "ui/app_state.h"
 #include "ui/form2.h"
 #include "ui/save_as.h"
@@ -115,7 +117,13 @@ TEST_F(RenderWindowTest, RendersTheEqualizedSourceAndMeasuresTheBoost) {
   EXPECT_EQ(lastRequest_.filterIndex, 1);
   EXPECT_EQ(lastRequest_.initialFolder, program_.path().string() + "/");
   ASSERT_TRUE(App().form2);
-  EXPECT_EQ(test::ReadFileBytes(out), "<%TEMPOutPutData%>\r\n");
+  // Until the render has succeeded only a hidden staged file beside the output exists, and it
+  // holds the placeholder line.
+  EXPECT_FALSE(std::filesystem::exists(out));
+  const auto staged = test::StagedFilesIn(work_.path());
+  ASSERT_EQ(staged.size(), 1u);
+  EXPECT_TRUE(test::IsStagedFileOf(staged[0].string(), out)) << staged[0];
+  EXPECT_EQ(test::ReadFileBytes(staged[0]), "<%TEMPOutPutData%>\r\n");
   EXPECT_EQ(App().form2->Label1(1).Caption().toStdString(), out.string());
   EXPECT_EQ(App().form2->windowTitle(), "Saving");
   EXPECT_EQ(App().form2->PBar().Max(), 4);
@@ -137,6 +145,7 @@ TEST_F(RenderWindowTest, RendersTheEqualizedSourceAndMeasuresTheBoost) {
   EXPECT_GT(rise4k, 6.0);
   EXPECT_LT(std::abs(rise100), 1.0);
   EXPECT_EQ(test::ReadFileBytes(source), sourceBytes);
+  EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
 }
 
 TEST_F(RenderWindowTest, FolderWithBlanksQuotesAndALeadingDash) {
@@ -192,17 +201,21 @@ TEST_F(RenderWindowTest, AFailedRenderShowsItsReasonInTheWindowAndLeavesNoOutput
             (work_ / "noextension").string() + ": Invalid argument")
       << "the tip keeps the tool's whole line";
   EXPECT_FALSE(std::filesystem::exists(work_ / "noextension"));
+  EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
   App().form2->Unload();
   ASSERT_TRUE(WaitFor([] { return App().form2.isNull(); }));
   EXPECT_EQ(main_->windowTitle(), "Veltrano Graphic Equalizer");
 
-  // A folder that refuses writes: a read-only mount for root, no permission for a user.
+  // A folder that refuses writes, refused before any render with the system's words: a
+  // read-only mount for root, no permission for a user.
   test::UnwritableFolder locked(work_ / "locked");
   ChooseOutput(locked.path() / "out.wav");
   StartSaveAs(*main_);
-  ASSERT_TRUE(WaitForJobEnd());
-  EXPECT_EQ(ProgressText(), std::string("Render Failed: ") +
-                                (geteuid() == 0 ? "Read-only file system" : "Permission denied"));
+  ASSERT_TRUE(App().form2);
+  EXPECT_EQ(ProgressText(),
+            std::string("Not saved: cannot write there: ") +
+                (geteuid() == 0 ? "Read-only file system" : "Permission denied"));
+  EXPECT_FALSE(App().form2->Timer1().IsEnabled()) << "no render starts";
   EXPECT_FALSE(std::filesystem::exists(locked.path() / "out.wav"));
 }
 
@@ -258,10 +271,13 @@ TEST_F(RenderWindowTest, ProgressHandlerFollowsTheTimeReports) {
   EXPECT_EQ(main_->windowTitle(), "Veltrano Graphic Equalizer") << "closing gives the title back";
 }
 
-TEST_F(RenderWindowTest, ClosingMidRenderStopsTheToolAndRemovesTheOutput) {
+TEST_F(RenderWindowTest, ClosingMidRenderStopsTheToolAndKeepsTheReplacedFile) {
   UseSource(work_ / "long.wav", 240);
   SetChain(3, "6", 3);
+  // At playback speed the render lasts long enough to be closed mid-way on any machine.
+  test::WriteToolFrontEnd(program_.path(), "ffmpeg", test::kAtPlaybackSpeed);
   const auto out = work_ / "out.wav";
+  test::WriteFileBytes(out, "the render the user chose to replace");
   ChooseOutput(out);
   StartSaveAs(*main_);
   QPointer<Form2> form2 = App().form2;
@@ -282,7 +298,8 @@ TEST_F(RenderWindowTest, ClosingMidRenderStopsTheToolAndRemovesTheOutput) {
   ASSERT_TRUE(WaitFor([&] { return form2.isNull(); }, 60000));
   watcher.stop();
   EXPECT_TRUE(closedMidJob);
-  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(test::ReadFileBytes(out), "the render the user chose to replace");
+  EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
   EXPECT_TRUE(WaitFor([] { return test::ChildProcesses().empty(); }, 5000))
       << "the stopped ffmpeg is reaped";
 
@@ -307,7 +324,8 @@ TEST_F(RenderWindowTest, ClosingWithinTheFirstSecondStartsNoJob) {
   ASSERT_TRUE(WaitFor([] { return App().form2.isNull(); }));
   QTimer::singleShot(1500, [] {});
   WaitFor([] { return false; }, 1500);
-  EXPECT_FALSE(std::filesystem::exists(out)) << "the placeholder does not stay behind";
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty()) << "the placeholder does not stay behind";
 }
 
 }  // namespace
