@@ -138,8 +138,9 @@ class SourceRenderer {
       }
     }
     const Outcome skipped{"skipped: " + shown + " exists (use --overwrite)"};
-    if (!request_.overwrite &&
-        fs::symlink_status(outputPath, error).type() != fs::file_type::not_found) {
+    // Only a name that is there is skipped (not one too long to be looked up).
+    const fs::file_type taken = fs::symlink_status(outputPath, error).type();
+    if (!request_.overwrite && taken != fs::file_type::none && taken != fs::file_type::not_found) {
       return skipped;
     }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "support/audio_tools.h"
 #include "support/restricted_folders.h"
 #include "support/temp_dir.h"
+#include "support/tool_front_end.h"
 
 namespace veq {
 namespace {
@@ -123,6 +126,82 @@ TEST_F(CliRenderTest, FailuresAreReportedPerFileAndLoseNothing) {
   EXPECT_EQ(replaced.out, "done: out/tone.wav\n");
   EXPECT_NEAR(test::ProbeDurationSeconds(out / "tone.wav").value_or(0), 2.0, 0.05);
   EXPECT_EQ(Listing(out), (std::vector<std::string>{"noise.wav", "text.wav", "tone.wav"}));
+}
+
+TEST_F(CliRenderTest, OnlySoundFromFilesIsRendered) {
+  ASSERT_EQ(test::RunTool({"ffmpeg", "-hide_banner", "-y", "-f", "lavfi", "-i", "testsrc=s=64x64",
+                           "-frames:v", "1", (folders.work / "cover.png").string()})
+                .exit_code,
+            0);
+  ASSERT_EQ(test::RunTool({"ffmpeg", "-hide_banner", "-y", "-f", "lavfi", "-i", "testsrc=s=64x64",
+                           "-t", "1", "-c:v", "mpeg4", (folders.work / "video.mp4").string()})
+                .exit_code,
+            0);
+  test::WriteFileBytes(folders.work / "notes.wav", "these are notes, not sound\n");
+  // A pipe nobody writes to would hold the probe up for ever.
+  ASSERT_EQ(mkfifo((folders.work / "pipe.wav").c_str(), 0644), 0);
+  fs::create_directory(folders.work / "folder.wav");
+
+  const test::CliRun run = Run({"--render", "1", "cover.png", "video.mp4", "notes.wav", "pipe.wav",
+                                "folder.wav", "tone.wav", "--out", "out"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "failed: cover.png: no audio stream\n"
+            "failed: video.mp4: no audio stream\n"
+            "failed: notes.wav: no audio stream\n"
+            "failed: pipe.wav: not a regular file\n"
+            "failed: folder.wav: is a folder\n"
+            "done: out/tone.wav\n");
+  EXPECT_EQ(Listing(out), (std::vector<std::string>{"tone.wav"}));
+}
+
+TEST_F(CliRenderTest, NamesTheFileSystemCannotHoldAreRefusedBeforeRendering) {
+  // 255 characters is the longest name; with "flac" for "wav" the output's name is 256.
+  const std::string stem(251, 's');
+  fs::copy_file(folders.work / "tone.wav", folders.work / (stem + ".wav"));
+  for (const bool overwrite : {false, true}) {
+    std::vector<std::string> arguments = {"--render", "1",     stem + ".wav", "--out",
+                                          "out",      "--ext", "flac"};
+    if (overwrite) arguments.push_back("--overwrite");
+    const test::CliRun run = Run(arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "failed: " + stem + ".wav: out/" + stem + ".flac: file name too long\n");
+  }
+  // The output's name fits, the hidden staged name beside it (17 characters more) does not.
+  const std::string extension(240, 'e');
+  const test::CliRun staged =
+      Run({"--render", "1", "tone.wav", "--out", "out", "--ext", extension});
+  EXPECT_EQ(staged.status, 1);
+  EXPECT_EQ(staged.out, "failed: tone.wav: out/tone." + extension + ": file name too long\n");
+  EXPECT_TRUE(Listing(out).empty());
+}
+
+TEST_F(CliRenderTest, OverwriteNeverReplacesAReadOnlyFileOrADeviceOrKeepsAFailedRender) {
+  test::WriteFileBytes(out / "tone.wav", "a read-only older render");
+  chmod((out / "tone.wav").c_str(), 0444);
+  const bool device = mknod((out / "noise.wav").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const test::CliRun run =
+      Run({"--render", "1", "tone.wav", "noise.wav", "--out", "out", "--overwrite"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.rfind("failed: tone.wav: out/tone.wav is read-only\n", 0), 0u) << run.out;
+  EXPECT_EQ(test::ReadFileBytes(out / "tone.wav"), "a read-only older render");
+  if (device) {
+    EXPECT_NE(run.out.find("failed: noise.wav: out/noise.wav is not a regular file\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(fs::is_character_file(out / "noise.wav"));
+  }
+
+  // A tool that writes part of the output and then fails: the older file stays as it was.
+  fs::remove(out / "tone.wav");
+  test::WriteFileBytes(out / "tone.wav", "an older render");
+  test::WriteToolFrontEnd(folders.program, "ffmpeg", test::kWritesPartThenFails);
+  const test::CliRun failed = Run({"--render", "1", "tone.wav", "--out", "out", "--overwrite"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out.rfind("failed: tone.wav: ", 0), 0u) << failed.out;
+  EXPECT_EQ(test::ReadFileBytes(out / "tone.wav"), "an older render");
+  EXPECT_EQ(Listing(out), (device ? std::vector<std::string>{"noise.wav", "tone.wav"}
+                                  : std::vector<std::string>{"tone.wav"}));
 }
 
 TEST_F(CliRenderTest, MissingToolFailsEveryFile) {

@@ -10,8 +10,11 @@
 namespace veq::test {
 
 std::vector<ChildInfo> ChildProcesses() {
+  return ChildProcessesOf(getpid());
+}
+
+std::vector<ChildInfo> ChildProcessesOf(int parent) {
   std::vector<ChildInfo> children;
-  const int self = getpid();
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
     const std::string name = entry.path().filename().string();
@@ -26,7 +29,7 @@ std::vector<ChildInfo> ChildProcesses() {
     ChildInfo info;
     int ppid = 0;
     rest >> info.state >> ppid;
-    if (ppid != self) continue;
+    if (ppid != parent) continue;
     info.pid = std::stoi(name);
     info.command = line.substr(line.find('(') + 1, close - line.find('(') - 1);
     children.push_back(info);

@@ -13,6 +13,8 @@ struct ChildInfo {
 
 // The direct children of this process, read from /proc.
 std::vector<ChildInfo> ChildProcesses();
+// The direct children of another process.
+std::vector<ChildInfo> ChildProcessesOf(int parent);
 
 // Whether a child of this process runs the command and has not ended yet.
 bool ChildRunning(const std::string& command);

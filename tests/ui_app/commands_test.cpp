@@ -5,6 +5,8 @@
 #include "platform/clipboard.h"
 #include "support/audio_tools.h"
 #include "support/process_census.h"
+#include "support/staged_files.h"
+#include "support/tool_front_end.h"
 #include "ui/app_state.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
@@ -56,7 +58,8 @@ TEST_F(AppTest, ExitWithTheRenderWindowOpenClosesEveryWindow) {
   form().Command1(10).click();
   EXPECT_TRUE(test::WaitFor(
       [] { return App().form1.isNull() && App().form2.isNull() && App().form3.isNull(); }));
-  EXPECT_FALSE(std::filesystem::exists(work_ / "out.wav")) << "no placeholder stays behind";
+  EXPECT_FALSE(std::filesystem::exists(work_ / "out.wav"));
+  EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty()) << "no placeholder stays behind";
 }
 
 TEST_F(AppTest, ClosingTheWindowDuringAPreviewLeavesNoChildProcess) {
@@ -83,8 +86,12 @@ TEST_F(AppTest, ClosingTheWindowDuringAPreviewLeavesNoChildProcess) {
   EXPECT_TRUE(test::WaitFor([] { return App().form1.isNull(); }));
 }
 
-TEST_F(AppTest, ExitDuringARenderStopsTheToolAndRemovesTheCutFile) {
+TEST_F(AppTest, ExitDuringARenderStopsTheToolAndLeavesTheChosenNameAlone) {
+  // ffmpeg renders a few minutes of sound in well under a second, often before the window has
+  // shown any progress; at playback speed the render is surely seen running.
+  test::WriteToolFrontEnd(program_.path(), "ffmpeg", test::kAtPlaybackSpeed);
   OpenGeneratedSource("long.wav", 240);
+  test::WriteFileBytes(work_ / "out.wav", "the file the user chose to replace");
   AnswerDialogs({(work_ / "out.wav").string()});
   form().Command1(3).click();
   QPointer<Form2> form2 = App().form2;
@@ -102,7 +109,8 @@ TEST_F(AppTest, ExitDuringARenderStopsTheToolAndRemovesTheCutFile) {
   EXPECT_TRUE(test::WaitFor([] { return App().form1.isNull() && App().form2.isNull(); }, 60000));
   watcher.stop();
   EXPECT_TRUE(exited);
-  EXPECT_FALSE(std::filesystem::exists(work_ / "out.wav"));
+  EXPECT_EQ(test::ReadFileBytes(work_ / "out.wav"), "the file the user chose to replace");
+  EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty()) << "the cut render is removed";
   EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));
 }
 
