@@ -196,7 +196,7 @@ class RefusalTest : public test::AppTest, public ::testing::WithParamInterface<R
 
 TEST_P(RefusalTest, SaveAsSaysWhyAndWritesNothing) {
   const Refused& c = GetParam();
-  const test::ToolRecorder recorder(program_.path(), logs_.path(), {"ffprobe", "ffmpeg"});
+  const test::ToolRecorder recorder(program_.path(), logs_.path(), {"ffprobe", "ffplay", "ffmpeg"});
   fs::path source = work_ / "source";
   switch (c.source) {
     case Kind::kPicture:
@@ -230,6 +230,11 @@ TEST_P(RefusalTest, SaveAsSaysWhyAndWritesNothing) {
   AnswerDialogs({source.string()});
   QTest::mouseClick(&form().Command1(0), Qt::LeftButton);
   EXPECT_EQ(App().SourceShortPath, source.string());
+  if (c.source == Kind::kPipe) {
+    // The player would wait on the pipe for ever, and the window with it.
+    QTest::mouseClick(&form().Command1(2), Qt::LeftButton);
+    EXPECT_TRUE(recorder.Calls("ffplay").empty());
+  }
   AnswerDialogs({(work_ / c.outputName).string()});
   QTest::mouseClick(&form().Command1(3), Qt::LeftButton);
 
