@@ -6,15 +6,20 @@
 
 namespace veq {
 
+namespace {
+
+// Whether the file still holds nothing but the placeholder line.
 bool HoldsOnlyPlaceholder(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   char buf[64];
   in.read(buf, sizeof buf);
   const std::string_view head(buf, static_cast<size_t>(in.gcount()));
-  // An empty file is what a failed placeholder write leaves; treat it the same.
+  // An empty file is what a tool leaves that emptied it and then wrote nothing.
   return head.empty() || head == kPlaceholderLine;
 }
+
+}  // namespace
 
 bool RenderSucceeded(std::optional<int> exitStatus, const std::string& outputPath) {
   if (!exitStatus || *exitStatus != 0) return false;

@@ -9,10 +9,8 @@ namespace veq {
 // The line a staged output file holds until ffmpeg writes it.
 inline constexpr std::string_view kPlaceholderLine = "<%TEMPOutPutData%>\r\n";
 
-// Whether the file still holds nothing but the placeholder line.
-bool HoldsOnlyPlaceholder(const std::string& path);
-
-// A render succeeded when ffmpeg exited with status 0 and replaced the placeholder.
+// A render succeeded when ffmpeg exited with status 0 and replaced the placeholder (an emptied
+// file counts as the placeholder).
 bool RenderSucceeded(std::optional<int> exitStatus, const std::string& outputPath);
 
 // The last non-empty line of a tool's output, for telling the user why it failed.
