@@ -58,6 +58,7 @@ TEST(RenderJobTest, FailureReasonInAFewWords) {
   for (const auto& c : cases) {
     EXPECT_EQ(RenderFailureReason(c.status, c.outputs), c.reason) << c.outputs;
   }
+}
 
 TEST(RenderJobTest, ToolWordsNameTheOutput) {
   EXPECT_EQ(WithOutputName("/d/.veltrano-a1B2c3.wav: Permission denied; /d/.veltrano-a1B2c3.wav",

@@ -65,7 +65,7 @@ struct Replace {
 const Replace kReplaces[] = {
     {"ClosedMidRender", Output::kOlderFile, Render::kStoppedMidWay, "Progress: "},
     {"ToolFailsAfterWritingPart", Output::kOlderFile, Render::kFailsAfterWritingPart,
-     "Progress: Render Failed"},
+     "Render Failed: "},
     {"ReadOnlyFile", Output::kReadOnlyFile, Render::kNotStarted,
      "Not saved: that file is read-only"},
     {"DeviceNode", Output::kDeviceNode, Render::kNotStarted,

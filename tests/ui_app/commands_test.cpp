@@ -99,7 +99,7 @@ TEST_F(AppTest, ExitDuringARenderStopsTheToolAndLeavesTheChosenNameAlone) {
   QTimer watcher;
   watcher.setInterval(5);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
-    // While ffmpeg runs; its first progress report may come with its last.
+    // While ffmpeg runs.
     if (!exited && form2 && form2->JobRunning() && test::ChildRunning("ffmpeg")) {
       exited = true;
       App().form1->Command1(10).click();
