@@ -148,8 +148,8 @@ class SourceRenderer {
     if (Interrupted()) return Interruption(source);
     // A probe that ran to its end and listed no audio stream: a picture, a video, a text.
     if (probed.ended && probed.audioStreams.empty()) return Failed(source, "no audio stream");
-    const int rate = JudgedSampleRate(
-        probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate);
+    const int rate =
+        JudgedSampleRate(probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate);
 
     StagedOutput::Problem problem;
     std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, problem);

@@ -70,7 +70,7 @@ class Form2 : public Window {
   bool jobRunning_ = false;
   bool stopRequested_ = false;
   std::vector<StagedOutput> outputs_;  // chosen and staged, not yet taken by the job
-  TimeReportReader timeReports_;  // the running job's progress, read as its output grows
+  TimeReportReader timeReports_;       // the running job's progress, read as its output grows
 };
 
 // The progress window, loading it (hidden) when it is not loaded.

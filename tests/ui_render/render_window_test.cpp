@@ -212,9 +212,8 @@ TEST_F(RenderWindowTest, AFailedRenderShowsItsReasonInTheWindowAndLeavesNoOutput
   ChooseOutput(locked.path() / "out.wav");
   StartSaveAs(*main_);
   ASSERT_TRUE(App().form2);
-  EXPECT_EQ(ProgressText(),
-            std::string("Not saved: cannot write there: ") +
-                (geteuid() == 0 ? "Read-only file system" : "Permission denied"));
+  EXPECT_EQ(ProgressText(), std::string("Not saved: cannot write there: ") +
+                                (geteuid() == 0 ? "Read-only file system" : "Permission denied"));
   EXPECT_FALSE(App().form2->Timer1().IsEnabled()) << "no render starts";
   EXPECT_FALSE(std::filesystem::exists(locked.path() / "out.wav"));
 }
