@@ -7,11 +7,13 @@
 #include <cstdlib>
 
 #include "platform/control_support.h"
+#include "platform/slider_style.h"
 
 namespace veq {
 
 Slider::Slider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {
   PrepareControl(*this);
+  setStyle(&SharedSliderStyle());
   setTickPosition(QSlider::TicksBelow);
   if (orientation == Qt::Vertical) {
     setInvertedAppearance(true);

@@ -2,7 +2,9 @@
 
 #include <QChildEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
 #include "platform/control_support.h"
@@ -30,59 +32,76 @@ class Surface::ShapeLayer : public QWidget {
 };
 
 void Line::SetX1(double x) {
-  x1_ = x;
-  Changed();
+  Look look = look_;
+  look.x1 = x;
+  Change(look);
 }
 void Line::SetY1(double y) {
-  y1_ = y;
-  Changed();
+  Look look = look_;
+  look.y1 = y;
+  Change(look);
 }
 void Line::SetX2(double x) {
-  x2_ = x;
-  Changed();
+  Look look = look_;
+  look.x2 = x;
+  Change(look);
 }
 void Line::SetY2(double y) {
-  y2_ = y;
-  Changed();
+  Look look = look_;
+  look.y2 = y;
+  Change(look);
 }
 
 void Line::SetPoints(double x1, double y1, double x2, double y2) {
-  x1_ = x1;
-  y1_ = y1;
-  x2_ = x2;
-  y2_ = y2;
-  Changed();
+  Look look = look_;
+  look.x1 = x1;
+  look.y1 = y1;
+  look.x2 = x2;
+  look.y2 = y2;
+  Change(look);
 }
 
 void Line::SetColor(const QColor& color) {
-  color_ = color;
-  Changed();
+  Look look = look_;
+  look.color = color;
+  Change(look);
 }
 
 void Line::SetWidth(int pixels) {
-  width_ = pixels;
-  Changed();
+  Look look = look_;
+  look.width = pixels;
+  Change(look);
 }
 
 void Line::SetVisible(bool visible) {
-  visible_ = visible;
-  Changed();
+  Look look = look_;
+  look.visible = visible;
+  Change(look);
 }
 
 Line* Line::Clone() const {
   auto copy = std::unique_ptr<Line>(new Line(host_));
-  copy->x1_ = x1_;
-  copy->y1_ = y1_;
-  copy->x2_ = x2_;
-  copy->y2_ = y2_;
-  copy->color_ = color_;
-  copy->width_ = width_;
-  copy->visible_ = false;
+  copy->look_ = look_;
+  copy->look_.visible = false;
   return &host_->AdoptLine(std::move(copy));
 }
 
-void Line::Changed() {
-  host_->update();
+void Line::Change(const Look& look) {
+  if (look == look_) return;
+  // An indicator bar moving over the band panel repaints its own column only.
+  const QRect before = DrawnBounds();
+  look_ = look;
+  host_->update(before);
+  host_->update(DrawnBounds());
+}
+
+QRect Line::DrawnBounds() const {
+  if (!look_.visible || look_.width <= 0) return {};
+  const double reach = look_.width / 2.0 + 1;
+  const QPointF topLeft(std::min(look_.x1, look_.x2) - reach, std::min(look_.y1, look_.y2) - reach);
+  const QPointF bottomRight(std::max(look_.x1, look_.x2) + reach,
+                            std::max(look_.y1, look_.y2) + reach);
+  return QRectF(topLeft, bottomRight).toAlignedRect();
 }
 
 void Shape::SetBounds(const QRect& bounds) {
@@ -117,18 +136,13 @@ Surface::~Surface() = default;
 
 Line& Surface::AddLine(double x1, double y1, double x2, double y2, const QColor& color, int width) {
   auto line = std::unique_ptr<Line>(new Line(this));
-  line->x1_ = x1;
-  line->y1_ = y1;
-  line->x2_ = x2;
-  line->y2_ = y2;
-  line->color_ = color;
-  line->width_ = width;
+  line->look_ = {x1, y1, x2, y2, color, width, true};
   return AdoptLine(std::move(line));
 }
 
 Line& Surface::AdoptLine(std::unique_ptr<Line> line) {
   lines_.push_back(std::move(line));
-  update();
+  update(lines_.back()->DrawnBounds());
   return *lines_.back();
 }
 
@@ -146,23 +160,26 @@ void Surface::ShapesChanged() {
   if (shapeLayer_) shapeLayer_->update();
 }
 
-void Surface::SetBackgroundPainter(std::function<void(QPainter&)> painter) {
+void Surface::SetBackgroundPainter(BackgroundPainter painter) {
   backgroundPainter_ = std::move(painter);
   update();
 }
 
-void Surface::paintEvent(QPaintEvent*) {
+void Surface::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  const QRect dirty = event->rect();
   if (backgroundPainter_) {
     painter.save();
-    backgroundPainter_(painter);
+    backgroundPainter_(painter, dirty);
     painter.restore();
   }
   for (const auto& line : lines_) {
+    // Stroking costs even where nothing of the line is repainted.
+    if (!line->DrawnBounds().intersects(dirty)) continue;
+    const Line::Look& look = line->look_;
     // A flat cap keeps a line of no length invisible and ends lines at their points.
-    if (!line->visible_ || line->width_ <= 0) continue;
-    painter.setPen(QPen(line->color_, line->width_, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(QPointF(line->x1_, line->y1_), QPointF(line->x2_, line->y2_));
+    painter.setPen(QPen(look.color, look.width, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(look.x1, look.y1), QPointF(look.x2, look.y2));
   }
   PaintBorder(painter);
 }

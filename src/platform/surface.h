@@ -14,29 +14,29 @@ namespace veq {
 class Surface;
 
 // A straight line drawn by its surface (a Panel or a Window), in the surface's pixels.
-// Lines are drawn over the surface's background and under its child controls. Every
-// change repaints the surface. Lines are created by Surface::AddLine and live as long as
-// their surface.
+// Lines are drawn over the surface's background and under its child controls. A change
+// repaints where the line was and where it is now. Lines are created by Surface::AddLine
+// and live as long as their surface.
 class Line {
  public:
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
 
-  double X1() const { return x1_; }
-  double Y1() const { return y1_; }
-  double X2() const { return x2_; }
-  double Y2() const { return y2_; }
+  double X1() const { return look_.x1; }
+  double Y1() const { return look_.y1; }
+  double X2() const { return look_.x2; }
+  double Y2() const { return look_.y2; }
   void SetX1(double x);
   void SetY1(double y);
   void SetX2(double x);
   void SetY2(double y);
   void SetPoints(double x1, double y1, double x2, double y2);
 
-  QColor Color() const { return color_; }
+  QColor Color() const { return look_.color; }
   void SetColor(const QColor& color);
-  int Width() const { return width_; }
+  int Width() const { return look_.width; }
   void SetWidth(int pixels);
-  bool IsVisible() const { return visible_; }
+  bool IsVisible() const { return look_.visible; }
   void SetVisible(bool visible);
 
   Surface& Host() const { return *host_; }
@@ -46,14 +46,21 @@ class Line {
 
  private:
   friend class Surface;
+  struct Look {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    QColor color = Qt::black;
+    int width = 1;
+    bool visible = true;
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+
   explicit Line(Surface* host) : host_(host) {}
-  void Changed();
+  void Change(const Look& look);
+  // The pixels the line covers, with one to spare for rounding; empty when it is hidden.
+  QRect DrawnBounds() const;
 
   Surface* host_;
-  double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
-  QColor color_ = Qt::black;
-  int width_ = 1;
-  bool visible_ = true;
+  Look look_;
 };
 
 // A black rectangular frame drawn by its surface, optionally filled with black vertical
@@ -106,8 +113,10 @@ class Surface : public QWidget {
   int InnerHeight() const { return contentsRect().height(); }
 
   // A drawing of the surface's own, painted over its background and under its lines,
-  // shapes and child controls, in the surface's pixels. An empty function removes it.
-  void SetBackgroundPainter(std::function<void(QPainter&)> painter);
+  // shapes and child controls, in the surface's pixels; it is told the bounds of the part
+  // being repainted. An empty function removes it.
+  using BackgroundPainter = std::function<void(QPainter&, const QRect& dirty)>;
+  void SetBackgroundPainter(BackgroundPainter painter);
 
  signals:
   // The mouse moved over the surface's own background, with or without a button held.
@@ -130,7 +139,7 @@ class Surface : public QWidget {
   virtual void PaintBorder(QPainter& painter);
   void ShapesChanged();
 
-  std::function<void(QPainter&)> backgroundPainter_;
+  BackgroundPainter backgroundPainter_;
   std::vector<std::unique_ptr<Line>> lines_;
   std::vector<std::unique_ptr<Shape>> shapes_;
   ShapeLayer* shapeLayer_ = nullptr;  // created with the first shape

@@ -29,7 +29,8 @@ Form1::Form1() : Window(nullptr, WindowKind::kMain) {
   BuildOptionsPanel();
   BuildStatusStrip();
   BuildFormControls();
-  Picture1(0).SetBackgroundPainter([this](QPainter& painter) { PaintResponseCurve(painter); });
+  Picture1(0).SetBackgroundPainter(
+      [this](QPainter& painter, const QRect& dirty) { PaintResponseCurve(painter, dirty); });
   // Designed values raise no events; handlers take over from here.
   WireHandlers();
   Form_Load();

@@ -26,6 +26,7 @@
 #include "platform/window.h"
 #include "presets/preset_store.h"
 #include "presets/preset_window.h"
+#include "ui/curve_strokes.h"
 #include "ui/output_warning.h"
 #include "ui/response_curve.h"
 
@@ -199,10 +200,11 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   Label* CaptionLabel(Caption which) const;
 
   // The combined response behind the band sliders and the warning before bad output.
-  // Any change of the chain, the gain, the range or the rate marks the curve for the next
-  // paint and checks the output once the current event has been handled, so the 32
-  // rebuilds of a bandwidth change or a glide tick cost one check.
+  // Any change of the chain, the gain, the range or the rate marks the curve and settles
+  // the response once the current event has been handled, so the 32 rebuilds of a
+  // bandwidth change or a glide tick cost one curve and one check.
   void ResponseChanged();
+  void SettleResponse();
   void CheckOutputWarning();
   // The band read-out in Label7(kValueStatus); a warning about the output takes its place
   // while the warning holds. A note on what the user just did (what became of Save Preset)
@@ -222,7 +224,18 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   // has read it.
   ChainModel OutputChain() const;
   int OutputSampleRate() const;
-  void PaintResponseCurve(QPainter& painter);
+  // What the curve is drawn for: the band columns and the scale as the panel stands.
+  struct CurveInputs {
+    std::vector<CurveColumn> columns;
+    CurveScale scale;
+    double leftX = 0, rightX = 0;
+    friend bool operator==(const CurveInputs&, const CurveInputs&) = default;
+  };
+  CurveInputs CurrentCurveInputs() const;
+  // Recomputes the curve when it is marked or the panel has changed, and repaints the part
+  // of the panel where its drawing changed.
+  void RefreshResponseCurve();
+  void PaintResponseCurve(QPainter& painter, const QRect& dirty);
 
   // The preview that plays. Its players follow the settings live: every change goes to the
   // playing one as commands, and a change of the chain's shape has a new player take over
@@ -287,16 +300,10 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   // The chain of the EQ string as last built (none before the first build), the curve
   // drawn from it and what it was drawn for, and the warning shown in Label7(kValueStatus).
   ChainModel builtChain_;
-  struct CurveInputs {
-    std::vector<CurveColumn> columns;
-    CurveScale scale;
-    double leftX = 0, rightX = 0;
-    friend bool operator==(const CurveInputs&, const CurveInputs&) = default;
-  };
   CurveInputs curveInputs_;
-  std::vector<CurveRun> curve_;
+  std::vector<CurveStroke> curveStrokes_;
   bool curveDirty_ = true;
-  bool checkPending_ = false;
+  bool settlePending_ = false;
   std::optional<OutputWarning> warning_;
   std::optional<StatusNote> note_;
   std::string valueReadout_ = "Selected Frequency Value:  0db";

@@ -17,6 +17,7 @@
 #include "platform/colors.h"
 #include "ui/app_state.h"
 #include "ui/chain_magnitude.h"
+#include "ui/curve_strokes.h"
 #include "ui/form1.h"
 
 namespace veq {
@@ -86,20 +87,23 @@ ChainModel Form1::OutputChain() const {
 void Form1::ResponseChanged() {
   ClearStatusNote();
   curveDirty_ = true;
-  if (picture1_.Contains(0)) Picture1(0).update();
-  if (checkPending_) return;
-  checkPending_ = true;
-  QMetaObject::invokeMethod(this, &Form1::CheckOutputWarning, Qt::QueuedConnection);
+  if (settlePending_) return;
+  settlePending_ = true;
+  QMetaObject::invokeMethod(this, &Form1::SettleResponse, Qt::QueuedConnection);
+}
+
+void Form1::SettleResponse() {
+  settlePending_ = false;
+  RefreshResponseCurve();
+  CheckOutputWarning();
 }
 
 void Form1::CheckOutputWarning() {
-  checkPending_ = false;
   warning_ = CheckOutput(OutputChain(), OutputSampleRate(), App().state.RangeMode);
   ShowOutputWarning();
 }
 
-void Form1::PaintResponseCurve(QPainter& painter) {
-  if (!slider1_.Contains(0)) return;
+Form1::CurveInputs Form1::CurrentCurveInputs() const {
   const Panel& panel = Picture1(0);
   CurveInputs inputs;
   for (const auto& [band, slider] : slider1_) {
@@ -114,37 +118,32 @@ void Form1::PaintResponseCurve(QPainter& painter) {
   const QRect inner = panel.contentsRect();
   inputs.leftX = inner.left();
   inputs.rightX = inner.left() + inner.width();
+  return inputs;
+}
 
-  if (curveDirty_ || !(inputs == curveInputs_)) {
-    curve_ = ResponseCurve(PrepareChainMagnitude(OutputChain(), OutputSampleRate()), inputs.columns,
-                           inputs.scale, inputs.leftX, inputs.rightX);
-    curveInputs_ = std::move(inputs);
-    curveDirty_ = false;
-  }
+void Form1::RefreshResponseCurve() {
+  if (!slider1_.Contains(0)) return;
+  CurveInputs inputs = CurrentCurveInputs();
+  if (!curveDirty_ && inputs == curveInputs_) return;
+  std::vector<CurveStroke> strokes =
+      CurveStrokes(ResponseCurve(PrepareChainMagnitude(OutputChain(), OutputSampleRate()),
+                                 inputs.columns, inputs.scale, inputs.leftX, inputs.rightX),
+                   kCurveWidth);
+  // The rest of the panel keeps its pixels: a step of one band repaints the curve around
+  // that band, not the 32 sliders and 64 labels over it.
+  for (const QRect& area : ChangedAreas(curveStrokes_, strokes)) Picture1(0).update(area);
+  curveStrokes_ = std::move(strokes);
+  curveInputs_ = std::move(inputs);
+  curveDirty_ = false;
+}
 
-  // Each step of the curve is a small solid rectangle from its lower to its higher end, as
-  // thick as the curve, and level steps join into one: a stroked line would make the
-  // raster engine work through a thousand spans on every frame.
-  for (const CurveRun& run : curve_) {
-    const QColor color = FromPacked(run.clipped ? kCurveClippedColor : kCurveColor);
-    QRect pending;
-    for (std::size_t i = 1; i < run.points.size(); ++i) {
-      const CurvePoint& a = run.points[i - 1];
-      const CurvePoint& b = run.points[i];
-      const int left = static_cast<int>(std::floor(a.x));
-      const int right = std::max(left + 1, static_cast<int>(std::ceil(b.x)));
-      const int top = static_cast<int>(std::lround(std::min(a.y, b.y) - kCurveWidth / 2));
-      const int bottom = static_cast<int>(std::lround(std::max(a.y, b.y) + kCurveWidth / 2));
-      const QRect step(left, top, right - left, std::max(bottom - top, 1));
-      if (pending.isValid() && pending.top() == step.top() && pending.height() == step.height() &&
-          pending.x() + pending.width() >= step.x()) {
-        pending.setRight(step.right());
-        continue;
-      }
-      if (pending.isValid()) painter.fillRect(pending, color);
-      pending = step;
-    }
-    if (pending.isValid()) painter.fillRect(pending, color);
+void Form1::PaintResponseCurve(QPainter& painter, const QRect& dirty) {
+  // Normally settled before the repaint (repaints are posted behind other events); a paint
+  // that comes first brings the curve up to date itself.
+  RefreshResponseCurve();
+  for (const CurveStroke& stroke : curveStrokes_) {
+    if (!stroke.rect.intersects(dirty)) continue;
+    painter.fillRect(stroke.rect, FromPacked(stroke.clipped ? kCurveClippedColor : kCurveColor));
   }
 }
 
