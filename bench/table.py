@@ -42,13 +42,13 @@ def row(figure, shown, target, holds):
     rows.append((figure, shown, target, "yes" if holds else "NO"))
 
 
-# The targets bind the handlers, which run to completion inside the setting call; the rows with
-# the repaint show what the user sees, against one frame at 60 Hz, and for the glide against
-# its timer's 10 ms.
+# The handlers run to completion inside the setting call; the rows with the repaint are what
+# the user sees, held to a few milliseconds so that a step fits well inside a frame at 60 Hz
+# and a glide tick inside its timer's 10 ms.
 steps = [
-    ("Band slider step", "BM_BandSliderStep", 0.5, 1000 / 60),
-    ("Bandwidth slider step (32 rebuilds)", "BM_BandWidthStep", 3.0, 1000 / 60),
-    ("Glide tick from full scale (32 bands)", "BM_GlideTick", 3.0, 10.0),
+    ("Band slider step", "BM_BandSliderStep", 0.5, 3.0),
+    ("Bandwidth slider step (32 rebuilds)", "BM_BandWidthStep", 3.0, 4.0),
+    ("Glide tick from full scale (32 bands)", "BM_GlideTick", 3.0, 5.0),
 ]
 for label, name, target, painted_target in steps:
     for arg, window in (("0", "EQ window hidden"), ("1", "EQ window shown")):
@@ -58,6 +58,11 @@ for label, name, target, painted_target in steps:
         ms = median_ms(f"{name}Painted/{arg}")
         row(f"{label} + repaint, {window}", fmt_ms(ms), f"< {fmt_ms(painted_target)}",
             ms < painted_target)
+# The live drag: real mouse moves over 30 steps, each with its handlers and its repaint.
+for arg, window in (("0", "EQ window hidden"), ("1", "EQ window shown")):
+    ms = median_ms(f"BM_BandWidthDragStep/{arg}/iterations:30")
+    row(f"Bandwidth slider dragged by the mouse, per step + repaint, {window}", fmt_ms(ms),
+        "< 4.00 ms", ms < 4.0)
 
 ms = median_ms("BM_StartUp")
 row("Start-up: AppMain to the painted window", fmt_ms(ms), "< 150 ms", ms < 150)

@@ -1,6 +1,7 @@
 // What the user waits for in the main window, measured on the real widgets offscreen: one
-// step of a band slider, one step of the bandwidth slider (32 rebuilds), one tick of the
-// flattening glide from full scale (32 band changes) and the start-up to the painted window.
+// step of a band slider, one step of the bandwidth slider (32 rebuilds), one step of the
+// bandwidth slider dragged by the mouse, one tick of the flattening glide from full scale
+// (32 band changes) and the start-up to the painted window.
 //
 // Every rebuild of the EQ string also rewrites the EQ string window's text twice, so that
 // window exists in every measurement, hidden as the first rebuild creates it (and, in the
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTest>
 
 #include "core/band_table.h"
 #include "program_session.h"
@@ -80,6 +82,32 @@ void BM_BandWidthStepPainted(benchmark::State& state) {
   BandWidthStep(state, Repaint::kYes);
 }
 
+// The bandwidth slider dragged by the mouse over 30 steps: pressed on its thumb, moved a
+// pixel at a time (each pixel is at least one value) and released. One iteration is one
+// step: the slider's own mouse handling, the handlers it raises and the repaint.
+constexpr int kDragSteps = 30;
+
+void BM_BandWidthDragStep(benchmark::State& state) {
+  ProgramSession session;
+  PrepareEqWindow(session, static_cast<int>(state.range(0)));
+  Slider& slider = session.form().Slider3();
+  const QPoint start = slider.ThumbCentreAt(slider.value()).toPoint();
+  QTest::mousePress(&slider, Qt::LeftButton, {}, start);
+  ProcessEvents();
+  int dx = 0;
+  int stillSteps = 0;
+  for (auto _ : state) {
+    const int before = slider.value();
+    QTest::mouseMove(&slider, start + QPoint(++dx, 0));
+    ProcessEvents();
+    stillSteps += slider.value() == before;
+  }
+  QTest::mouseRelease(&slider, Qt::LeftButton, {}, start + QPoint(dx, 0));
+  ProcessEvents();
+  if (stillSteps > 0) state.SkipWithError("a step of the drag did not move the slider");
+  state.SetLabel(EqWindowLabel(static_cast<int>(state.range(0))));
+}
+
 // One tick of Timer3's glide with every band at full scale: 32 sliders move one step each.
 // Putting the bands back at full scale is not measured.
 void GlideTick(benchmark::State& state, Repaint repaint) {
@@ -142,6 +170,11 @@ BENCHMARK(BM_BandSliderStep)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicros
 BENCHMARK(BM_BandSliderStepPainted)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BandWidthStep)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BandWidthStepPainted)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BandWidthDragStep)
+    ->Arg(kHidden)
+    ->Arg(kShown)
+    ->Iterations(kDragSteps)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlideTick)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlideTickPainted)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);

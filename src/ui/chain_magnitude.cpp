@@ -77,8 +77,15 @@ ChainMagnitude PrepareChainMagnitude(const ChainModel& chain, double sampleRate)
 }
 
 double MagnitudeDb(const ChainMagnitude& magnitude, double frequencyHz) {
-  const double s = std::sin(std::numbers::pi * frequencyHz / magnitude.sampleRate);
-  const double phi = s * s;
+  return MagnitudeDbAtPhase(magnitude, PhaseTerm(frequencyHz, magnitude.sampleRate));
+}
+
+double PhaseTerm(double frequencyHz, double sampleRate) {
+  const double s = std::sin(std::numbers::pi * frequencyHz / sampleRate);
+  return s * s;
+}
+
+double MagnitudeDbAtPhase(const ChainMagnitude& magnitude, double phi) {
   // The product of the squared ratios stays far from overflow even for the chain's
   // largest gains (a few hundred dB), so one logarithm serves the whole chain.
   double squared = 1;

@@ -31,6 +31,12 @@ ChainMagnitude PrepareChainMagnitude(const ChainModel& chain, double sampleRate)
 // model.
 double MagnitudeDb(const ChainMagnitude& magnitude, double frequencyHz);
 
+// The phase term phi = sin^2(pi f / rate) of a frequency, and MagnitudeDb at the frequency
+// of a phase term. A caller that reads chain after chain at the same frequencies keeps
+// their phase terms and saves a sine at every read.
+double PhaseTerm(double frequencyHz, double sampleRate);
+double MagnitudeDbAtPhase(const ChainMagnitude& magnitude, double phi);
+
 // The highest MagnitudeDb from 10 Hz to just under half the rate: a coarse log grid, then a
 // golden-section search around each grid maximum that comes close to the best.
 double PeakMagnitudeDb(const ChainMagnitude& magnitude);

@@ -224,14 +224,16 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   // has read it.
   ChainModel OutputChain() const;
   int OutputSampleRate() const;
-  // What the curve is drawn for: the band columns and the scale as the panel stands.
-  struct CurveInputs {
+  // Where the curve is drawn: the band columns, the panel's inner width and the rate give
+  // its samples, kept while only the chain changes.
+  struct CurvePlace {
     std::vector<CurveColumn> columns;
-    CurveScale scale;
     double leftX = 0, rightX = 0;
-    friend bool operator==(const CurveInputs&, const CurveInputs&) = default;
+    int sampleRate = 0;
+    friend bool operator==(const CurvePlace&, const CurvePlace&) = default;
   };
-  CurveInputs CurrentCurveInputs() const;
+  CurvePlace CurrentCurvePlace() const;
+  CurveScale CurrentCurveScale() const;
   // Recomputes the curve when it is marked or the panel has changed, and repaints the part
   // of the panel where its drawing changed.
   void RefreshResponseCurve();
@@ -300,7 +302,9 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   // The chain of the EQ string as last built (none before the first build), the curve
   // drawn from it and what it was drawn for, and the warning shown in Label7(kValueStatus).
   ChainModel builtChain_;
-  CurveInputs curveInputs_;
+  CurvePlace curvePlace_;
+  std::vector<CurveSample> curveSamples_;
+  CurveScale curveScale_;
   std::vector<CurveStroke> curveStrokes_;
   bool curveDirty_ = true;
   bool settlePending_ = false;

@@ -103,37 +103,45 @@ void Form1::CheckOutputWarning() {
   ShowOutputWarning();
 }
 
-Form1::CurveInputs Form1::CurrentCurveInputs() const {
-  const Panel& panel = Picture1(0);
-  CurveInputs inputs;
+Form1::CurvePlace Form1::CurrentCurvePlace() const {
+  CurvePlace place;
   for (const auto& [band, slider] : slider1_) {
-    const QRect place = slider->geometry();
-    inputs.columns.push_back({place.x() + place.width() / 2.0, BandFrequency(band)});
+    const QRect geometry = slider->geometry();
+    place.columns.push_back({geometry.x() + geometry.width() / 2.0, BandFrequency(band)});
   }
+  const QRect inner = Picture1(0).contentsRect();
+  place.leftX = inner.left();
+  place.rightX = inner.left() + inner.width();
+  place.sampleRate = OutputSampleRate();
+  return place;
+}
+
+CurveScale Form1::CurrentCurveScale() const {
   const Slider& first = Slider1(0);
   const double top = first.geometry().top();
-  inputs.scale = {top + first.ThumbCentreAt(first.minimum()).y(),
-                  top + first.ThumbCentreAt(first.maximum()).y(),
-                  ScaleLimitDb(App().state.RangeMode)};
-  const QRect inner = panel.contentsRect();
-  inputs.leftX = inner.left();
-  inputs.rightX = inner.left() + inner.width();
-  return inputs;
+  return {top + first.ThumbCentreAt(first.minimum()).y(),
+          top + first.ThumbCentreAt(first.maximum()).y(), ScaleLimitDb(App().state.RangeMode)};
 }
 
 void Form1::RefreshResponseCurve() {
   if (!slider1_.Contains(0)) return;
-  CurveInputs inputs = CurrentCurveInputs();
-  if (!curveDirty_ && inputs == curveInputs_) return;
+  CurvePlace place = CurrentCurvePlace();
+  const CurveScale scale = CurrentCurveScale();
+  const bool moved = !(place == curvePlace_);
+  if (!curveDirty_ && !moved && scale == curveScale_) return;
+  if (moved) {
+    curveSamples_ = CurveSamples(place.columns, place.leftX, place.rightX, place.sampleRate);
+    curvePlace_ = std::move(place);
+  }
+  curveScale_ = scale;
   std::vector<CurveStroke> strokes =
-      CurveStrokes(ResponseCurve(PrepareChainMagnitude(OutputChain(), OutputSampleRate()),
-                                 inputs.columns, inputs.scale, inputs.leftX, inputs.rightX),
+      CurveStrokes(ResponseCurve(PrepareChainMagnitude(OutputChain(), curvePlace_.sampleRate),
+                                 curveSamples_, scale),
                    kCurveWidth);
   // The rest of the panel keeps its pixels: a step of one band repaints the curve around
   // that band, not the 32 sliders and 64 labels over it.
   for (const QRect& area : ChangedAreas(curveStrokes_, strokes)) Picture1(0).update(area);
   curveStrokes_ = std::move(strokes);
-  curveInputs_ = std::move(inputs);
   curveDirty_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 
 namespace veq {
@@ -81,18 +82,28 @@ double YForDb(const CurveScale& scale, double db) {
   return middle - db / scale.limitDb * (scale.bottomY - scale.topY) / 2;
 }
 
-std::vector<CurveRun> ResponseCurve(const ChainMagnitude& magnitude,
-                                    const std::vector<CurveColumn>& columns,
-                                    const CurveScale& scale, double leftX, double rightX) {
-  if (columns.empty()) return {};
-  CurveInProgress curve;
-  const double nyquist = magnitude.sampleRate / 2;
+std::vector<CurveSample> CurveSamples(const std::vector<CurveColumn>& columns, double leftX,
+                                      double rightX, double sampleRate) {
+  std::vector<CurveSample> samples;
+  if (columns.empty()) return samples;
+  const double nyquist = sampleRate / 2;
   const int count = static_cast<int>(std::floor(rightX - leftX)) + 1;
+  samples.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) {
     const double x = leftX + i;
     const double f = FrequencyAtX(columns, x);
     if (f >= nyquist) break;
-    AddSample(curve, scale, {x, MagnitudeDb(magnitude, f)});
+    samples.push_back({x, PhaseTerm(f, sampleRate)});
+  }
+  return samples;
+}
+
+std::vector<CurveRun> ResponseCurve(const ChainMagnitude& magnitude,
+                                    const std::vector<CurveSample>& samples,
+                                    const CurveScale& scale) {
+  CurveInProgress curve;
+  for (const CurveSample& sample : samples) {
+    AddSample(curve, scale, {sample.x, MagnitudeDbAtPhase(magnitude, sample.phase)});
   }
   return std::move(curve.runs);
 }

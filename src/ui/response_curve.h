@@ -48,11 +48,21 @@ double FrequencyAtX(const std::vector<CurveColumn>& columns, double x);
 // The y of a response in dB on the scale, not limited to it.
 double YForDb(const CurveScale& scale, double db);
 
-// The chain's response from leftX to rightX, one point per pixel, split into runs at the
-// scale's edges (each crossing is a point of both runs). The curve ends where the
-// frequency reaches Nyquist.
+// Where the curve is read: one sample a pixel from leftX to rightX, each with the phase
+// term of its frequency at the rate, up to where the frequency reaches Nyquist. The
+// samples depend on the columns and the rate alone, so they are kept while the chain
+// changes.
+struct CurveSample {
+  double x = 0;
+  double phase = 0;  // PhaseTerm of the frequency at x
+};
+std::vector<CurveSample> CurveSamples(const std::vector<CurveColumn>& columns, double leftX,
+                                      double rightX, double sampleRate);
+
+// The chain's response at the samples, one point each, split into runs at the scale's
+// edges (each crossing is a point of both runs).
 std::vector<CurveRun> ResponseCurve(const ChainMagnitude& magnitude,
-                                    const std::vector<CurveColumn>& columns,
-                                    const CurveScale& scale, double leftX, double rightX);
+                                    const std::vector<CurveSample>& samples,
+                                    const CurveScale& scale);
 
 }  // namespace veq

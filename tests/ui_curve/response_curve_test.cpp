@@ -47,7 +47,7 @@ TEST(ResponseCurveTest, FollowsTheResponseOnePointPerPixel) {
   const std::vector<CurveColumn> columns = {{0, 100}, {100, 10000}};
   const ChainModel chain = OneFilter(1000, 6);
   const ChainMagnitude magnitude = PrepareChainMagnitude(chain, 44100);
-  const auto runs = ResponseCurve(magnitude, columns, kScale, 0, 100);
+  const auto runs = ResponseCurve(magnitude, CurveSamples(columns, 0, 100, 44100), kScale);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_FALSE(runs[0].clipped);
   ASSERT_EQ(runs[0].points.size(), 101u);
@@ -70,7 +70,8 @@ TEST(ResponseCurveTest, HoldsTheCurveAtTheEdgeWhereTheResponseLeavesTheScale) {
     SCOPED_TRACE(c.name);
     const CurveScale narrow{20, 140, 6};
     const ChainModel chain = OneFilter(1000, c.gainDb);
-    const auto runs = ResponseCurve(PrepareChainMagnitude(chain, 44100), columns, narrow, 0, 100);
+    const auto runs = ResponseCurve(PrepareChainMagnitude(chain, 44100),
+                                    CurveSamples(columns, 0, 100, 44100), narrow);
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_FALSE(runs[0].clipped);
     EXPECT_TRUE(runs[1].clipped);
@@ -95,7 +96,8 @@ TEST(ResponseCurveTest, AJumpAcrossTheWholeScaleCrossesBothEdges) {
   ChainModel chain;
   chain.filters.push_back({0, 447, 1, 12});
   chain.filters.push_back({1, 20000, 1, -12});
-  const auto runs = ResponseCurve(PrepareChainMagnitude(chain, 44100), columns, {20, 140, 6}, 0, 2);
+  const auto runs = ResponseCurve(PrepareChainMagnitude(chain, 44100),
+                                  CurveSamples(columns, 0, 2, 44100), {20, 140, 6});
   ASSERT_EQ(runs.size(), 4u);
   const bool clipped[] = {false, true, false, true};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(runs[i].clipped, clipped[i]) << i;
@@ -108,8 +110,8 @@ TEST(ResponseCurveTest, AJumpAcrossTheWholeScaleCrossesBothEdges) {
 
 TEST(ResponseCurveTest, EndsAtNyquistAndLeavesOutWhatCannotRun) {
   const std::vector<CurveColumn> columns = {{0, 10000}, {10, 40000}};
-  const auto runs =
-      ResponseCurve(PrepareChainMagnitude(ChainModel{}, 44100), columns, kScale, 0, 10);
+  const auto runs = ResponseCurve(PrepareChainMagnitude(ChainModel{}, 44100),
+                                  CurveSamples(columns, 0, 10, 44100), kScale);
   ASSERT_EQ(runs.size(), 1u);
   const double lastX = runs[0].points.back().x;
   EXPECT_LT(FrequencyAtX(columns, lastX), 22050);
@@ -119,15 +121,16 @@ TEST(ResponseCurveTest, EndsAtNyquistAndLeavesOutWhatCannotRun) {
   // A filter too wide for 20 kHz at 44.1 kHz is left out, so its boost is not drawn.
   ChainModel tooWide;
   tooWide.filters.push_back({31, 20000, 208, 6});
-  const auto without = ResponseCurve(PrepareChainMagnitude(tooWide, 44100), columns, kScale, 0, 10);
+  const auto without = ResponseCurve(PrepareChainMagnitude(tooWide, 44100),
+                                     CurveSamples(columns, 0, 10, 44100), kScale);
   ASSERT_EQ(without.size(), 1u);
   for (const CurvePoint& p : without[0].points) EXPECT_DOUBLE_EQ(p.y, 80) << "flat";
 }
 
 TEST(ResponseCurveTest, SilenceLiesAtTheBottomEdge) {
   const std::vector<CurveColumn> columns = {{0, 100}, {10, 1000}};
-  const auto runs =
-      ResponseCurve(PrepareChainMagnitude(OneFilter(300, 6, 0), 44100), columns, kScale, 0, 10);
+  const auto runs = ResponseCurve(PrepareChainMagnitude(OneFilter(300, 6, 0), 44100),
+                                  CurveSamples(columns, 0, 10, 44100), kScale);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_TRUE(runs[0].clipped);
   for (const CurvePoint& p : runs[0].points) EXPECT_DOUBLE_EQ(p.y, 140);
