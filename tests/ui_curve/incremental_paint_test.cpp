@@ -2,7 +2,6 @@
 // what a full repaint draws: the window's pixels as last put on the screen are compared
 // with a fresh drawing of the whole window after each step a user takes.
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -89,22 +88,13 @@ TEST_F(IncrementalPaintTest, TheScreenMatchesAFullRepaintAfterEveryStep) {
 TEST_F(IncrementalPaintTest, EveryTickOfTheGlideLeavesNothingStale) {
   for (int i = 0; i < kBandCount; ++i) form->Slider1(i).setValue(i % 3 == 0 ? 12 : -9);
   ASSERT_EQ(StalePixels(), 0);
-  int ticks = 0;
-  std::vector<int> stale;
-  auto connection = QObject::connect(&form->Timer3(), &Timer::Tick, form, [&] { ++ticks; });
-  form->Timer3().SetEnabled(true);
-  QDeadlineTimer deadline(20000);
-  int seen = 0;
-  while (form->Timer3().IsEnabled() && !deadline.hasExpired()) {
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    if (ticks != seen) {
-      seen = ticks;
-      stale.push_back(StalePixels());
-    }
+  // The glide's ticks one after the other, each looked at once it has been painted (a
+  // running timer could tick again between the two pictures).
+  for (int tick = 1; tick <= 33; ++tick) {
+    form->Timer3_Timer();
+    EXPECT_EQ(StalePixels(), 0) << "tick " << tick;
   }
-  QObject::disconnect(connection);
-  EXPECT_GE(stale.size(), 12u);
-  for (std::size_t i = 0; i < stale.size(); ++i) EXPECT_EQ(stale[i], 0) << "tick " << i + 1;
+  for (int i = 0; i < kBandCount; ++i) EXPECT_EQ(form->Slider1(i).value(), 0) << "band " << i;
 }
 
 }  // namespace
