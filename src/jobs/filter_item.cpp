@@ -46,7 +46,9 @@ std::string ReadToken(std::string_view& rest, std::string_view terms) {
 // The option a value without a key sets. Only the volume filter is given one.
 std::string PositionalKey(std::string_view filter, std::size_t position) {
   if (filter == "volume" && position == 0) return "volume";
-  return "#" + std::to_string(position);
+  std::string key = "#";
+  key += std::to_string(position);
+  return key;
 }
 
 std::vector<std::pair<std::string, std::string>> ReadOptions(std::string_view filter,

@@ -52,8 +52,11 @@ int CreateSibling(const fs::path& target, mode_t mode, fs::path& created) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
+    std::string name = ".";
+    name += target.filename().string();
+    name += suffix;
     fs::path candidate = target;
-    candidate.replace_filename("." + target.filename().string() + suffix);
+    candidate.replace_filename(name);
     const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       created = candidate;

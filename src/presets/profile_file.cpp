@@ -177,7 +177,10 @@ bool ProfileFile::Write(std::string_view section, std::string_view key, std::str
   if (where.header) {
     insertAt = where.lastEntry + 1;
   } else {
-    added.push_back({"[" + std::string(section) + "]", lineEnd});
+    std::string header = "[";
+    header += section;
+    header += ']';
+    added.push_back({std::move(header), lineEnd});
   }
   added.push_back({entry, lineEnd});
   if (insertAt > 0 && lines_[insertAt - 1].end.empty()) lines_[insertAt - 1].end = lineEnd;

@@ -93,7 +93,12 @@ TEST_P(RenderAtRateTest, TheFileHoldsTheModelsResponse) {
   const test::TempDir dir;
   const std::vector<int> tones = ToneFrequencies(c.sampleRate);
   std::string sum;
-  for (int hz : tones) sum += (sum.empty() ? "" : "+") + ("sin(2*PI*" + std::to_string(hz) + "*t)");
+  for (int hz : tones) {
+    if (!sum.empty()) sum += '+';
+    sum += "sin(2*PI*";
+    sum += std::to_string(hz);
+    sum += "*t)";
+  }
   char expression[64];
   std::snprintf(expression, sizeof expression, "%g*(", kToneAmplitude);
   test::GenerateAudio(dir / "tones.wav", kSeconds,

@@ -199,10 +199,9 @@ TEST(PresetStoreTest, HandEditedValuesApplyWhatReadsAndKeepTheRest) {
     // The bands' own handling ran: each gain text is its slider's position inverted.
     for (int i = 0; i < kBandCount; ++i) {
       const int v = rig.window.BandSliderValue(i);
-      EXPECT_EQ(rig.state.BandGain[i], v > 0   ? "-" + std::to_string(v)
-                                       : v < 0 ? std::to_string(-v)
-                                               : "-0")
-          << c.name << ", band " << i;
+      std::string inverted = v > 0 ? "-" : "";
+      inverted += v == 0 ? "-0" : std::to_string(v > 0 ? v : -v);
+      EXPECT_EQ(rig.state.BandGain[i], inverted) << c.name << ", band " << i;
     }
     EXPECT_EQ(rig.window.valueReadout, "Selected Frequency Value:  0db") << c.name;
   }
