@@ -188,6 +188,15 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   void SetValueReadout(const std::string& text) override;
   void EnableGlideTimer() override;
 
+  // A note in the status strip on what the user just did; it stands over the band read-out
+  // and the output warning until the next change of a setting.
+  struct StatusNote {
+    std::string text;
+    std::string detail;  // its tooltip
+    bool failure = false;
+  };
+  void ShowStatusNote(StatusNote note);
+
  private:
   // The designed layout, container by container.
   void BuildBandPanel();
@@ -211,12 +220,6 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   // stands over both until the next change of a setting.
   void ShowValueReadout(const std::string& text);
   void ShowOutputWarning();
-  struct StatusNote {
-    std::string text;
-    std::string detail;  // its tooltip
-    bool failure = false;
-  };
-  void ShowStatusNote(StatusNote note);
   void ClearStatusNote();
   // What became of a Save Preset, as a note.
   void ShowSaveResult(int preset, const PresetSaveResult& result);

@@ -47,6 +47,7 @@ class Form2 : public Window {
   // job that has not started yet does not start.
   void RefuseOutput(const std::string& chosenPath, const std::string& reason);
 
+  bool JobStarted() const { return jobStarted_; }
   bool JobRunning() const { return jobRunning_; }
 
  private:

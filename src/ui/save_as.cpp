@@ -7,6 +7,7 @@
 #include "jobs/staged_output.h"
 #include "platform/file_dialog.h"
 #include "ui/app_state.h"
+#include "ui/form1.h"
 #include "ui/form2.h"
 
 namespace veq {
@@ -39,6 +40,18 @@ std::string OutputRefusal(const StagedOutput::Problem& problem) {
 }  // namespace
 
 void StartSaveAs(Window& mainWindow) {
+  AppContext& app = App();
+  // One Saving window renders one file. While its render runs, another Save As would only
+  // relabel it; once it has ended, the next output gets a window of its own.
+  if (app.form2 && !app.form2->IsUnloaded() && app.form2->JobStarted()) {
+    if (app.form2->JobRunning()) {
+      if (app.form1) app.form1->ShowStatusNote({"Not saved: a render is running", {}, true});
+      app.form2->ShowModeless();
+      return;
+    }
+    app.form2->Unload();
+  }
+
   FileDialogRequest request;
   request.title = "Save As";
   request.fileName = "";
@@ -52,7 +65,6 @@ void StartSaveAs(Window& mainWindow) {
   const std::optional<std::string> chosen = ShowSaveDialog(request, &mainWindow);
   if (!chosen || chosen->empty()) return;
 
-  AppContext& app = App();
   app.OutputPath = *chosen;
   Form2& form2 = LoadForm2(&mainWindow);
   // ffmpeg writes a staged file beside the chosen one; the chosen name is only ever replaced

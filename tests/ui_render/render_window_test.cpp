@@ -327,5 +327,58 @@ TEST_F(RenderWindowTest, ClosingWithinTheFirstSecondStartsNoJob) {
   EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty()) << "the placeholder does not stay behind";
 }
 
+TEST_F(RenderWindowTest, ASecondSaveAsRendersItsOwnFileAndNeverRelabelsARunningRender) {
+  UseSource(work_ / "long.wav", 30);
+  SetChain(3, "6");
+  test::WriteToolFrontEnd(program_.path(), "ffmpeg", test::kAtPlaybackSpeed);
+  const auto first = work_ / "first.wav";
+  ChooseOutput(first);
+  StartSaveAs(*main_);
+  QPointer<Form2> running = App().form2;
+  ASSERT_TRUE(running);
+
+  // While the render runs, Save As opens no dialog and the window keeps its own output.
+  int dialogs = 0;
+  bool triedMidJob = false;
+  SetFileDialogScript([&](DialogKind, const FileDialogRequest&) {
+    ++dialogs;
+    return std::optional<FileDialogAnswer>({(work_ / "second.wav").string(), 0});
+  });
+  QTimer watcher;
+  watcher.setInterval(5);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (!triedMidJob && running && running->JobRunning() && test::ChildRunning("ffmpeg")) {
+      triedMidJob = true;
+      StartSaveAs(*main_);
+      running->Unload();  // the user closes it: the first render is stopped
+    }
+  });
+  watcher.start();
+  ASSERT_TRUE(WaitFor([&] { return running.isNull(); }, 60000));
+  watcher.stop();
+  ASSERT_TRUE(triedMidJob);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_FALSE(std::filesystem::exists(work_ / "second.wav"));
+
+  // Once a render has ended, the next Save As gets a window of its own and renders.
+  UseSource(work_ / "short.wav", 2);
+  const auto done = work_ / "done.wav";
+  ChooseOutput(done);
+  StartSaveAs(*main_);
+  ASSERT_TRUE(WaitForJobEnd());
+  QPointer<Form2> ended = App().form2;
+  const auto again = work_ / "again.wav";
+  ChooseOutput(again);
+  StartSaveAs(*main_);
+  ASSERT_TRUE(App().form2);
+  EXPECT_NE(App().form2.data(), ended.data()) << "the ended window is not relabelled";
+  EXPECT_EQ(App().form2->Label1(1).Caption().toStdString(), again.string());
+  ASSERT_TRUE(WaitForJobEnd());
+  EXPECT_EQ(ProgressText(), "Progress: 100% Completed");
+  auto duration = test::ProbeDurationSeconds(again);
+  ASSERT_TRUE(duration);
+  EXPECT_NEAR(*duration, 2.0, 0.05);
+}
+
 }  // namespace
 }  // namespace veq
