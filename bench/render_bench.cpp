@@ -28,6 +28,7 @@
 
 #include "core/band_table.h"
 #include "core/response_model.h"
+#include "jobs/output_format.h"
 #include "jobs/program_folder.h"
 #include "jobs/tool_lines.h"
 #include "platform/file_dialog.h"
@@ -139,7 +140,8 @@ std::optional<double> RenderThroughProgram(Form1& form, const std::filesystem::p
       ended = true;
     });
     WaitFor([&] { return ended; }, 600000);
-    if (form2->Label1(2).Caption() != "Progress: 100% Completed") seconds.reset();
+    // "Progress: 100% Completed, peak -3.2 dBFS"
+    if (!form2->Label1(2).Caption().startsWith("Progress: 100% Completed, ")) seconds.reset();
     form2->Unload();
     WaitFor([] { return App().form2.isNull(); }, 10000);
   }
@@ -153,7 +155,10 @@ std::optional<double> RenderDirectly(const std::filesystem::path& output) {
   const AppContext& app = App();
   const ToolLine line =
       RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
-                 JudgedSampleRate(app.SourceSampleRate), output.string());
+                 JudgedSampleRate(app.SourceSampleRate),
+                 OutputFormatOptions(app.SourceAudioStreams, app.SourceBitRateKbps,
+                                     app.SourceShortPath, output.string()),
+                 output.string());
   std::filesystem::remove(output);
   // The program's render starts after the progress window's idle second; so does this one,
   // or a processor that has gone idle meanwhile would be counted against the program only.

@@ -15,6 +15,7 @@ ui = load("veltrano_ui_bench")
 runner = load("veltrano_runner_bench")
 render = load("veltrano_render_bench")
 preview = load("veltrano_preview_bench")
+batch = load("veltrano_batch_bench")
 
 UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -81,6 +82,15 @@ rows.append(("  ffmpeg's processor time, program / directly",
              f"{overhead['ffmpeg_cpu_ratio']:.3f}", "-", "-"))
 rows.append(("  the program's own processor time per render",
              f"{overhead['own_cpu_s'] * 1000:.0f} ms", "-", "-"))
+
+speedup = next(b for b in batch if b["name"].startswith("BM_BatchSpeedUp"))
+if "error_message" in speedup:
+    raise SystemExit(f"batch speed-up: {speedup['error_message']}")
+processors = int(speedup["processors"])
+target = 0.6 * min(processors, 8)
+row(f"Batch of 32 x 60 s: --jobs 1 / --jobs {processors} ({speedup['one_at_a_time_s']:.2f} s / "
+    f"{speedup['all_at_once_s']:.2f} s), {processors} processors", f"{speedup['ratio']:.2f}",
+    f">= {target:.1f}", speedup["ratio"] >= target)
 
 rate = median(runner, "BM_RunnerReads64MiB/real_time")["MB/s"]
 row("Runner reading a child writing 64 MiB", f"{rate:.0f} MB/s", ">= 100 MB/s", rate >= 100)

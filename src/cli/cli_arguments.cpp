@@ -82,6 +82,7 @@ CliParse ParseResponse(Reader& reader, CliRequest request) {
 CliParse ParseRender(Reader& reader, CliRequest request) {
   bool outGiven = false;
   bool extGiven = false;
+  bool jobsGiven = false;
   bool onlySources = false;
   while (!reader.Done()) {
     const std::string argument = reader.Take();
@@ -91,6 +92,19 @@ CliParse ParseRender(Reader& reader, CliRequest request) {
       onlySources = true;
     } else if (argument == "--overwrite") {
       request.overwrite = true;
+    } else if (argument == "--fail-on-clip") {
+      request.failOnClip = true;
+    } else if (argument == "--jobs") {
+      if (jobsGiven) return Refuse("--jobs given twice");
+      jobsGiven = true;
+      const std::optional<std::string> value = reader.TakeValue();
+      if (!value) return Refuse("--jobs needs the number of sources to render at once");
+      const std::optional<int> jobs = ReadWholeNumber(*value, 1, kMostJobs);
+      if (!jobs) {
+        return Refuse("--jobs must be a whole number from 1 to " + std::to_string(kMostJobs) +
+                      ", not '" + *value + "'");
+      }
+      request.jobs = *jobs;
     } else if (argument == "--out") {
       if (outGiven) return Refuse("--out given twice");
       outGiven = true;

@@ -18,6 +18,8 @@ struct CliRequest {
   std::string outFolder;             // Render: as given
   std::string extension;             // Render: without its dot; empty keeps each source's
   bool overwrite = false;            // Render: replace outputs that exist
+  int jobs = 0;                      // Render: sources rendered at once; 0 for the processor count
+  bool failOnClip = false;           // Render: a clipped output makes the exit status 1
 };
 
 // The request, or the reason the arguments are refused ("unknown option '--x'").
@@ -28,6 +30,7 @@ struct CliParse {
 
 inline constexpr int kLowestRate = 1000;
 inline constexpr int kHighestRate = 1000000;
+inline constexpr int kMostJobs = 1024;
 
 // Whether the program's first argument asks for the command line instead of the window:
 // -h/--help, -v/--version, --response or --render.

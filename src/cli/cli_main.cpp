@@ -26,8 +26,8 @@ constexpr const char* kUsage =
     R"usage(Usage:
   veltrano-eq [FILE]                    open the equalizer window, with FILE as the source
   veltrano-eq --response N [--rate R]   print the response of preset N as CSV
-  veltrano-eq --render N SOURCE... --out FOLDER [--ext EXT] [--overwrite]
-                                        render each SOURCE with preset N into FOLDER
+  veltrano-eq --render N SOURCE... --out FOLDER [--ext EXT] [--overwrite] [--jobs J]
+              [--fail-on-clip]          render each SOURCE with preset N into FOLDER
   veltrano-eq -h | --help | -v | --version
 
 The window also takes Qt's own options, such as -platform NAME, -style NAME or
@@ -50,14 +50,21 @@ a render at that rate runs it. Standard error names the filters such a render le
   --ext EXT      give the outputs this extension instead of the source's (with or without
                  the dot); ffmpeg picks the output format from it
   --overwrite    replace outputs that exist (a source is never replaced)
+  --jobs J       render up to J sources at once (default: one per processor)
+  --fail-on-clip exit with status 1 when an output was written clipped
   --             every argument after it is a source, also one starting with "-"
 A filter that would spoil the whole output at a source's sample rate (a band at exactly
 half the rate, or one too wide for its place below it) is left out of that render.
-Each file ends with one line: "done: OUT", "done: OUT (8K band left out at 16000Hz)",
-"skipped: OUT exists (use --overwrite)" or "failed: SOURCE: reason". On a terminal a
-progress bar shows the render.
+Each file ends with one line, in the order of the sources: "done: OUT (peak -0.4 dBFS)",
+"done: OUT (clipped: peak +3.1 dBFS)", "done: OUT (peak -0.4 dBFS; 8K band left out at
+16000Hz)", "skipped: OUT exists (use --overwrite)" or "failed: SOURCE: reason". The peak
+is the output's, measured during the render; "clipped" means it reached full scale. The
+output keeps the source's codec (for the same extension), sample format, bit rate and tags
+as far as its format can hold them. On a terminal a progress bar shows the render, or for
+several sources how many have ended and how far each running one is.
 
-Exit status: 0 success; 1 a file was not rendered, or there is no display for the window;
+Exit status: 0 success, also for a clipped output (unless --fail-on-clip); 1 a file was not
+rendered (or written clipped, with --fail-on-clip), or there is no display for the window;
 2 bad arguments, the preset file cannot be read, or the preset is not saved; 130 interrupted.
 )usage";
 

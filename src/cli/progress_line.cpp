@@ -21,6 +21,14 @@ std::string ClockText(int seconds) {
   return text;
 }
 
+std::string Bar(double percent) {
+  const int filled = static_cast<int>(percent / 100 * kBarCells);
+  std::string bar;
+  bar.reserve(kBarCells + 3);
+  bar.append(1, '[').append(filled, '#').append(kBarCells - filled, '-').append("] ");
+  return bar;
+}
+
 void WriteAll(int fd, const std::string& text) {
   std::size_t written = 0;
   while (written < text.size()) {
@@ -42,14 +50,30 @@ void ProgressLine::Show(const std::string& name, std::optional<int> duration, in
   std::string text;
   if (duration && *duration > 0) {
     const double percent = std::min(100.0, 100.0 * seconds / *duration);
-    const int filled = static_cast<int>(percent / 100 * kBarCells);
-    text.reserve(kBarCells + 16);
-    text.append(1, '[').append(filled, '#').append(kBarCells - filled, '-').append("] ");
+    text = Bar(percent);
     text.append(FormatProgressPercent(percent)).append(1, '%');
   } else {
     text = "[rendering] " + ClockText(seconds);
   }
   text += "  " + name;
+  Draw(text);
+}
+
+void ProgressLine::ShowBatch(int ended, int total, double fraction,
+                             const std::vector<Running>& running) {
+  if (!enabled_) return;
+  std::string text = Bar(100 * std::clamp(fraction, 0.0, 1.0));
+  text.append(std::to_string(ended)).append(1, '/').append(std::to_string(total)).append(" done");
+  for (const Running& render : running) {
+    text.append("  ").append(render.name).append(1, ' ');
+    if (render.duration && *render.duration > 0) {
+      const int percent =
+          static_cast<int>(std::min(100.0, 100.0 * render.seconds / *render.duration));
+      text.append(std::to_string(percent)).append(1, '%');
+    } else {
+      text.append(ClockText(render.seconds));
+    }
+  }
   Draw(text);
 }
 

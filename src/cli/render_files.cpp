@@ -1,14 +1,20 @@
 #include "cli/render_files.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "cli/batch_progress.h"
+#include "cli/batch_runner.h"
 #include "cli/interrupt_watch.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "jobs/dos_outputs.h"
+#include "jobs/output_format.h"
+#include "jobs/output_peak.h"
 #include "jobs/output_readers.h"
 #include "jobs/probe_reader.h"
 #include "jobs/render_job.h"
@@ -25,11 +31,18 @@ namespace fs = std::filesystem;
 struct Outcome {
   std::string line;
   bool rendered = false;
+  bool clipped = false;
   bool interrupted = false;
 };
 
 Outcome Failed(const std::string& source, const std::string& reason) {
   return {"failed: " + source + ": " + reason};
+}
+
+Outcome Interruption(const std::string& source) {
+  Outcome outcome = Failed(source, "interrupted");
+  outcome.interrupted = true;
+  return outcome;
 }
 
 // The output's file name: the source's, with the extension replaced when one is given.
@@ -38,12 +51,32 @@ std::string OutputName(const fs::path& source, const std::string& extension) {
   return source.stem().string() + "." + extension;
 }
 
+// Stops a run of the runner, once, as soon as its child writes after an interruption: a child
+// started just after the signal was handled would otherwise run to its end.
+class InterruptStop {
+ public:
+  explicit InterruptStop(DOSOutputs& runner) : runner_(runner) {}
+  void Check() {
+    if (stopped_ || !Interrupted()) return;
+    stopped_ = true;
+    runner_.Stop();
+  }
+
+ private:
+  DOSOutputs& runner_;
+  bool stopped_ = false;
+};
+
 // What the probe says of a source; nothing is known when ffprobe could not start.
 ProbeFacts ProbeSource(const std::string& programFolder, const std::string& source) {
   ProbeReader reader;
   DOSOutputs runner;
+  InterruptStop stop(runner);
   runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
-      [&reader](const std::string& chunk) { reader.Receive(chunk); }));
+      [&reader, &stop](const std::string& chunk) {
+        reader.Receive(chunk);
+        stop.Check();
+      }));
   const ToolLine line = ProbeLine(programFolder, source);
   runner.CommandLine(line.text, line.items);
   runner.ExecuteCommand();
@@ -57,12 +90,11 @@ std::optional<int> DurationSeconds(const ProbeFacts& probed) {
   return seconds > 0 ? std::optional<int>(seconds) : std::nullopt;
 }
 
-// Feeds the tool's "time" reports to the progress line. The tool ends each report with a
+// Feeds the tool's "time" reports to the batch's progress. The tool ends each report with a
 // carriage return; reports are read whole, so one split between two reads still counts.
 class ProgressFeed {
  public:
-  ProgressFeed(ProgressLine& progress, std::string name, std::optional<int> duration)
-      : progress_(progress), name_(std::move(name)), duration_(duration) {}
+  ProgressFeed(BatchProgress& progress, std::size_t index) : progress_(progress), index_(index) {}
 
   void Receive(const std::string& chunk) {
     pending_ += chunk;
@@ -73,16 +105,15 @@ class ProgressFeed {
           ReadTimeReport(std::string_view(pending_).substr(start, end - start));
       if (!time) continue;
       if (const std::optional<int> seconds = ParseTimeOfDay(*time)) {
-        progress_.Show(name_, duration_, *seconds);
+        progress_.Reached(index_, *seconds);
       }
     }
     pending_.erase(0, start);
   }
 
  private:
-  ProgressLine& progress_;
-  const std::string name_;
-  const std::optional<int> duration_;
+  BatchProgress& progress_;
+  const std::size_t index_;
   std::string pending_;
 };
 
@@ -102,10 +133,22 @@ std::string OutputProblem(const StagedOutput::Problem& problem, const std::strin
   return "cannot write in " + outFolder + ": " + problem.reason;
 }
 
+// One source of the batch, as far as it is known before anything runs: its path and its
+// output's, or the outcome that needs no tool.
+struct Plan {
+  std::string source;      // as given
+  std::string sourcePath;  // the path the tools get
+  std::string shown;       // the output as the user names it: the --out folder and the name
+  std::string outputPath;  // the output's absolute path
+  std::optional<Outcome> outcome;
+};
+
+// Renders the sources of one request. Render runs on several threads at once, for sources
+// with different outputs.
 class SourceRenderer {
  public:
   SourceRenderer(const CliRequest& request, const EqualizerState& state,
-                 const std::string& programFolder, ProgressLine& progress)
+                 const std::string& programFolder, BatchProgress& progress)
       : request_(request),
         state_(state),
         programFolder_(programFolder),
@@ -117,34 +160,51 @@ class SourceRenderer {
     }
   }
 
-  Outcome Render(const std::string& source) {
-    const std::string sourcePath = GetShortPath(source);
-    if (sourcePath.empty()) return Failed(source, "no such file");
+  Plan PlanFor(const std::string& source) const {
+    Plan plan;
+    plan.source = source;
+    plan.sourcePath = GetShortPath(source);
+    if (plan.sourcePath.empty()) {
+      plan.outcome = Failed(source, "no such file");
+      return plan;
+    }
     // A pipe or a device would hold the probe up for ever, and a folder is no sound.
     std::error_code error;
-    const fs::file_type type = fs::status(sourcePath, error).type();
-    if (type == fs::file_type::directory) return Failed(source, "is a folder");
-    if (type != fs::file_type::regular) return Failed(source, "not a regular file");
-
-    const std::string name = OutputName(sourcePath, request_.extension);
-    const std::string shown = (fs::path(request_.outFolder) / name).string();
-    const std::string outputPath = (folder_ / name).string();
-    for (const std::string& path : sourcePaths_) {
-      if (IsSameFile(outputPath, path)) return Failed(source, shown + " is a source file");
+    const fs::file_type type = fs::status(plan.sourcePath, error).type();
+    if (type != fs::file_type::regular) {
+      plan.outcome =
+          Failed(source, type == fs::file_type::directory ? "is a folder" : "not a regular file");
+      return plan;
     }
-    for (const std::string& path : written_) {
-      if (IsSameFile(outputPath, path)) {
-        return Failed(source, shown + " was just written from another source");
+    const std::string name = OutputName(plan.sourcePath, request_.extension);
+    plan.shown = (fs::path(request_.outFolder) / name).string();
+    plan.outputPath = (folder_ / name).string();
+    for (const std::string& path : sourcePaths_) {
+      if (IsSameFile(plan.outputPath, path)) {
+        plan.outcome = Failed(source, plan.shown + " is a source file");
+        return plan;
       }
+    }
+    return plan;
+  }
+
+  Outcome Render(std::size_t index, const Plan& plan) {
+    if (plan.outcome) return *plan.outcome;
+    const std::string& source = plan.source;
+    const std::string& shown = plan.shown;
+    const std::string& outputPath = plan.outputPath;
+    if (WasJustWritten(outputPath)) {
+      return Failed(source, shown + " was just written from another source");
     }
     const Outcome skipped{"skipped: " + shown + " exists (use --overwrite)"};
     // Only a name that is there is skipped (not one too long to be looked up).
+    std::error_code error;
     const fs::file_type taken = fs::symlink_status(outputPath, error).type();
     if (!request_.overwrite && taken != fs::file_type::none && taken != fs::file_type::not_found) {
       return skipped;
     }
 
-    const ProbeFacts probed = ProbeSource(programFolder_, sourcePath);
+    const ProbeFacts probed = ProbeSource(programFolder_, plan.sourcePath);
     if (Interrupted()) return Interruption(source);
     // A probe that ran to its end and listed no audio stream: a picture, a video, a text.
     if (probed.ended && probed.audioStreams.empty()) return Failed(source, "no audio stream");
@@ -155,12 +215,19 @@ class SourceRenderer {
     std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, problem);
     if (!staged) return Failed(source, OutputProblem(problem, shown, request_.outFolder));
 
-    ProgressFeed feed(progress_, source, DurationSeconds(probed));
+    progress_.Started(index, DurationSeconds(probed));
+    ProgressFeed feed(progress_, index);
     DOSOutputs runner;
+    InterruptStop stop(runner);
     runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
-        [&feed](const std::string& chunk) { feed.Receive(chunk); }));
-    const ToolLine line = RenderLine(programFolder_, sourcePath, state_.MasterGain, state_.EqString,
-                                     rate, staged->Path());
+        [&feed, &stop](const std::string& chunk) {
+          feed.Receive(chunk);
+          stop.Check();
+        }));
+    const ToolLine line = RenderLine(
+        programFolder_, plan.sourcePath, state_.MasterGain, state_.EqString, rate,
+        OutputFormatOptions(probed.audioStreams, probed.bitRateKbps, plan.sourcePath, outputPath),
+        staged->Path());
     runner.CommandLine(line.text, line.items);
     runner.ExecuteCommand();
     if (Interrupted()) return Interruption(source);
@@ -176,8 +243,8 @@ class SourceRenderer {
     std::string reason;
     switch (staged->MoveToOutput(request_.overwrite, reason)) {
       case StagedOutput::Move::kDone:
-        written_.push_back(outputPath);
-        return {"done: " + shown + LeftOutSuffix(rate), true};
+        NoteWritten(outputPath);
+        return Done(shown, ReadOutputPeak(runner.Outputs()), rate);
       case StagedOutput::Move::kOutputExists:
         return skipped;
       case StagedOutput::Move::kFailed:
@@ -187,25 +254,46 @@ class SourceRenderer {
   }
 
  private:
-  // " (8K band left out at 16000Hz)" after the name of an output the tool rendered without
-  // the filters that would have spoilt it.
-  std::string LeftOutSuffix(int rate) const {
-    const std::string note = LeftOutNote(ModelEqString(state_.EqString, state_.MasterGain), rate);
-    return note.empty() ? note : " (" + note + ")";
+  // "done: OUT (peak -0.4 dBFS)", with the filters left out at the source's rate after the
+  // peak: "done: OUT (peak -0.4 dBFS; 8K band left out at 16000Hz)". Without a measured
+  // peak only what was left out, if anything, stands in the brackets.
+  Outcome Done(const std::string& shown, std::optional<double> peak, int rate) const {
+    Outcome outcome{"done: " + shown, true};
+    std::vector<std::string> notes;
+    if (peak) {
+      notes.push_back(DescribePeak(*peak));
+      outcome.clipped = PeakClips(*peak);
+    }
+    const std::string leftOut =
+        LeftOutNote(ModelEqString(state_.EqString, state_.MasterGain), rate);
+    if (!leftOut.empty()) notes.push_back(leftOut);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      outcome.line += (i == 0 ? " (" : "; ") + notes[i];
+    }
+    if (!notes.empty()) outcome.line += ")";
+    return outcome;
   }
 
-  static Outcome Interruption(const std::string& source) {
-    Outcome outcome = Failed(source, "interrupted");
-    outcome.interrupted = true;
-    return outcome;
+  bool WasJustWritten(const std::string& outputPath) {
+    std::lock_guard lock(writtenMutex_);
+    for (const std::string& path : written_) {
+      if (IsSameFile(outputPath, path)) return true;
+    }
+    return false;
+  }
+
+  void NoteWritten(const std::string& outputPath) {
+    std::lock_guard lock(writtenMutex_);
+    written_.push_back(outputPath);
   }
 
   const CliRequest& request_;
   const EqualizerState& state_;
   const std::string& programFolder_;
-  ProgressLine& progress_;
+  BatchProgress& progress_;
   const fs::path folder_;
   std::vector<std::string> sourcePaths_;
+  std::mutex writtenMutex_;
   std::vector<std::string> written_;
 };
 
@@ -213,17 +301,52 @@ class SourceRenderer {
 
 int RenderSources(const CliRequest& request, const EqualizerState& state,
                   const std::string& programFolder, std::ostream& out, ProgressLine& progress) {
-  SourceRenderer renderer(request, state, programFolder, progress);
-  bool everyRendered = true;
-  for (const std::string& source : request.sources) {
-    if (Interrupted()) return kInterruptedStatus;
-    const Outcome outcome = renderer.Render(source);
-    progress.Clear();
-    out << outcome.line << std::endl;
-    if (outcome.interrupted) return kInterruptedStatus;
-    everyRendered = everyRendered && outcome.rendered;
+  BatchProgress batch(progress, request.sources);
+  SourceRenderer renderer(request, state, programFolder, batch);
+  const std::size_t count = request.sources.size();
+  std::vector<Plan> plans;
+  plans.reserve(count);
+  for (const std::string& source : request.sources) plans.push_back(renderer.PlanFor(source));
+
+  // Sources with one output name take their turns in their order, so the first one written
+  // keeps the name and the later ones find it written, as one after the other would.
+  BatchTasks tasks;
+  tasks.count = count;
+  tasks.after.resize(count);
+  std::map<std::string, std::size_t> lastWithOutput;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (plans[i].outcome) continue;
+    const auto [earlier, first] = lastWithOutput.try_emplace(plans[i].outputPath, i);
+    if (!first) {
+      tasks.after[i] = earlier->second;
+      earlier->second = i;
+    }
   }
-  return everyRendered ? 0 : 1;
+
+  std::vector<Outcome> outcomes(count);
+  std::vector<bool> ran(count, false);
+  tasks.stopped = [] { return Interrupted(); };
+  tasks.run = [&](std::size_t i) {
+    outcomes[i] = renderer.Render(i, plans[i]);
+    batch.Ended(i);
+  };
+  tasks.ended = [&](std::size_t i) {
+    ran[i] = true;
+    batch.Print(out, outcomes[i].line);
+  };
+  RunBatch(tasks, request.jobs > 0 ? request.jobs : ProcessorCount());
+  batch.Finish();
+
+  bool everyRendered = true;
+  bool anyClipped = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    // A source the signal left alone, or one it stopped, makes the run an interrupted one.
+    if (!ran[i] || outcomes[i].interrupted) return kInterruptedStatus;
+    everyRendered = everyRendered && outcomes[i].rendered;
+    anyClipped = anyClipped || outcomes[i].clipped;
+  }
+  if (!everyRendered) return 1;
+  return request.failOnClip && anyClipped ? 1 : 0;
 }
 
 }  // namespace veq

@@ -40,6 +40,17 @@ std::optional<int> BitRateField(std::string_view field) {
   return number;
 }
 
+// "s32 (24 bit)" gives 24; a format without the note nothing.
+std::optional<int> RawBitsNote(std::string_view field) {
+  const std::size_t open = field.find(" (");
+  if (open == std::string_view::npos) return std::nullopt;
+  const std::string_view note = field.substr(open + 2);
+  std::size_t digits = 0;
+  const std::optional<int> bits = LeadingNumber(note, digits);
+  if (!bits || note.substr(digits) != " bit)") return std::nullopt;
+  return bits;
+}
+
 std::string_view FirstWord(std::string_view text) {
   return text.substr(0, text.find(' '));
 }
@@ -85,7 +96,10 @@ std::optional<AudioStreamFacts> ReadAudioStreamLine(std::string_view line) {
       stream.sampleRate = *rate;
       // The channel layout and the sample format follow the rate, in this order.
       if (i + 1 < fields.size()) stream.channelLayout = std::string(fields[i + 1]);
-      if (i + 2 < fields.size()) stream.sampleFormat = std::string(FirstWord(fields[i + 2]));
+      if (i + 2 < fields.size()) {
+        stream.sampleFormat = std::string(FirstWord(fields[i + 2]));
+        stream.bitsPerRawSample = RawBitsNote(fields[i + 2]);
+      }
     } else if (const std::optional<int> kbps = BitRateField(fields[i])) {
       stream.bitRateKbps = kbps;
     }
@@ -108,6 +122,10 @@ void ProbeReader::Receive(std::string_view chunk) {
     const std::string_view line = std::string_view(text_).substr(start, end - start);
     if (!facts_.duration && line.find("Duration:") != std::string_view::npos) {
       facts_.duration = ReadDuration(line);
+      constexpr std::string_view kBitRate = "bitrate: ";
+      if (const std::size_t at = line.find(kBitRate); at != std::string_view::npos) {
+        facts_.bitRateKbps = BitRateField(line.substr(at + kBitRate.size()));
+      }
     }
     if (std::optional<AudioStreamFacts> stream = ReadAudioStreamLine(line)) {
       facts_.audioStreams.push_back(std::move(*stream));

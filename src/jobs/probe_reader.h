@@ -16,6 +16,8 @@ struct AudioStreamFacts {
   std::string channelLayout;       // "stereo", "mono", "5.1(side)", "2 channels"
   std::string sampleFormat;        // "s16", "fltp", "s32" (without a "(24 bit)" note)
   std::optional<int> bitRateKbps;  // when the line shows one
+  // The bits the format's samples really hold, when the line says ("s32 (24 bit)" gives 24).
+  std::optional<int> bitsPerRawSample;
 
   bool operator==(const AudioStreamFacts&) const = default;
 };
@@ -25,6 +27,8 @@ struct ProbeFacts {
   // The duration as ReadDuration reads it (whole seconds as digits, empty text for "N/A"),
   // once its line has arrived.
   std::optional<std::string> duration;
+  // The whole file's bit rate from the duration's line ("bitrate: 111 kb/s"), when it has one.
+  std::optional<int> bitRateKbps;
   // The audio streams of the complete stream lines, in their order.
   std::vector<AudioStreamFacts> audioStreams;
   // The probe's output has ended, so the list above is the whole list.

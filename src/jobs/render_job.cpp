@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "jobs/output_peak.h"
 #include "jobs/output_readers.h"
 
 namespace veq {
@@ -39,7 +40,8 @@ std::string LastOutputLine(std::string_view outputs) {
     size_t start = outputs.find_last_of("\r\n", end - 1);
     start = start == std::string_view::npos ? 0 : start + 1;
     std::string_view line = outputs.substr(start, end - start);
-    if (!line.empty()) return std::string(line);
+    // The peak measurement reports after the tool's own last words.
+    if (!line.empty() && !IsOutputPeakLine(line)) return std::string(line);
     end = start;
   }
   return {};

@@ -13,7 +13,8 @@ inline constexpr std::string_view kPlaceholderLine = "<%TEMPOutPutData%>\r\n";
 // file counts as the placeholder).
 bool RenderSucceeded(std::optional<int> exitStatus, const std::string& outputPath);
 
-// The last non-empty line of a tool's output, for telling the user why it failed.
+// The last non-empty line of a tool's output, for telling the user why it failed; the lines
+// of the peak measurement are passed over.
 std::string LastOutputLine(std::string_view outputs);
 
 // Why a render failed, in a few words for the window, from the tool's exit status and

@@ -7,6 +7,7 @@
 
 #include "core/left_out_filters.h"
 #include "core/number_text.h"
+#include "jobs/output_peak.h"
 
 namespace veq {
 
@@ -103,16 +104,27 @@ std::string PreviewFilterItem(double masterGain, const std::string& eqString, in
 }
 
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,
-                    const std::string& eqString, int sampleRate, const std::string& output) {
+                    const std::string& eqString, int sampleRate,
+                    const std::vector<std::string>& outputOptions, const std::string& output) {
   const std::string chain = ToolEqString(eqString, sampleRate);
   const std::string folder = ToolFolder(programFolder, "ffmpeg");
   ToolLine line;
+  // The peak measurement follows the EQ string, which stays as it is. The filter graph runs on
+  // one thread: ffmpeg would otherwise split every band filter's channels between threads,
+  // whose hand-over on every frame of 33 filters costs ten times the filtering (the audio is
+  // the same).
+  const std::string peak(kOutputPeakFilter);
+  std::vector<std::string> options = {"-filter_threads", "1"};
+  options.insert(options.end(), outputOptions.begin(), outputOptions.end());
   line.text = folder + "/ffmpeg -y -i " + source + " -af " + QuotedFilterText(masterGain, chain) +
-              " " + output;
+              "," + peak;
+  for (const std::string& option : options) line.text += " " + option;
+  line.text += " " + output;
   line.items = {folder + "/ffmpeg", "-y", "-i"};
   AddIfPresent(line.items, source);
   line.items.push_back("-af");
-  line.items.push_back(FilterItem(masterGain, chain));
+  line.items.push_back(FilterItem(masterGain, chain) + "," + peak);
+  line.items.insert(line.items.end(), options.begin(), options.end());
   AddIfPresent(line.items, output);
   return line;
 }

@@ -42,8 +42,11 @@ ToolLine PreviewLine(const std::string& programFolder, const std::string& source
 std::string PreviewFilterItem(double masterGain, const std::string& eqString, int sampleRate,
                               const std::string& leadingFilters);
 
-// ffmpeg -y -i <source> -af "volume=<gain>",<EqString> <output>
+// ffmpeg -y -i <source> -af "volume=<gain>",<EqString>,<peak measurement> -filter_threads 1
+//        <options> <output>
+// The output options (OutputFormatOptions) are items of their own, before the output item.
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,
-                    const std::string& eqString, int sampleRate, const std::string& output);
+                    const std::string& eqString, int sampleRate,
+                    const std::vector<std::string>& outputOptions, const std::string& output);
 
 }  // namespace veq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ struct AppContext {
   // output has ended, so that an empty list means the source has no audio.
   std::vector<AudioStreamFacts> SourceAudioStreams;
   bool SourceProbed = false;
-  std::string OutputPath;       // as the save dialog returned it
-  std::string OutputShortPath;  // the output as the render line uses it
+  std::optional<int> SourceBitRateKbps;  // the whole file's, from the probe's duration line
+  std::string OutputPath;                // as the save dialog returned it
+  std::string OutputShortPath;           // the output as the render line uses it
 
   bool MainWindowMinimized = false;
 

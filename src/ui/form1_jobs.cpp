@@ -51,6 +51,7 @@ void Form1::GetSourceDuration() {
   probe_ = ProbeReader();
   App().SourceAudioStreams.clear();
   App().SourceProbed = false;
+  App().SourceBitRateKbps.reset();
   // A new source's rate is unknown until its probe reads it.
   if (App().SourceSampleRate != 0) {
     App().SourceSampleRate = 0;
@@ -92,6 +93,7 @@ void Form1::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
   }
   if (facts.ended) {
     app.SourceAudioStreams = facts.audioStreams;
+    app.SourceBitRateKbps = facts.bitRateKbps;
     app.SourceProbed = true;
   }
 }

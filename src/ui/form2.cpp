@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "core/response_model.h"
+#include "jobs/output_format.h"
+#include "jobs/output_peak.h"
 #include "jobs/program_folder.h"
 #include "jobs/render_job.h"
 #include "jobs/tool_lines.h"
@@ -39,7 +41,8 @@ Form2::Form2(Window* owner)
   AddLine(16, 64, 424, 64, QColor(160, 160, 160));
   command1_ = new Button("Close", this);
   command1_->setGeometry(344, 72, 81, 25);
-  label1_[2] = MakeLabel(this, "Progress: 00% Completed", 16, 80, 233, 17, kSilver);
+  // Wide enough, up to the Close button, for the completed text with the peak after it.
+  label1_[2] = MakeLabel(this, "Progress: 00% Completed", 16, 80, 321, 17, kSilver);
   pbar_ = new ProgressBar(this, 100);
   pbar_->setGeometry(16, 104, 409, 17);
   picture2_ = new Panel(this, true);
@@ -112,9 +115,13 @@ void Form2::DosCommand() {
   const AppContext& app = App();
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
   if (runner && staged) {
+    // The output keeps the source's format as the command line's render does.
     const ToolLine line =
         RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
-                   JudgedSampleRate(app.SourceSampleRate), staged->Path());
+                   JudgedSampleRate(app.SourceSampleRate),
+                   OutputFormatOptions(app.SourceAudioStreams, app.SourceBitRateKbps,
+                                       app.SourceShortPath, staged->OutputPath()),
+                   staged->Path());
     runner->CommandLine(line.text, line.items);
     runner->ExecuteCommand();
   }
@@ -124,6 +131,7 @@ void Form2::DosCommand() {
       runner && staged ? WithOutputName(runner->Outputs(), staged->Path(), staged->OutputPath())
                        : std::string();
   const std::string lastLine = LastOutputLine(outputs);
+  const std::optional<double> peak = ReadOutputPeak(outputs);
   runner.reset();
   jobRunning_ = false;
 
@@ -144,7 +152,9 @@ void Form2::DosCommand() {
   staged.reset();
   if (!IsUnloaded()) {
     if (succeeded) {
-      label1_[2]->SetCaption("Progress: 100% Completed");
+      std::string completed = "Progress: 100% Completed";
+      if (peak) completed += ", " + DescribePeak(*peak);
+      label1_[2]->SetCaption(QString::fromStdString(completed));
       label1_[2]->setToolTip({});
     } else {
       label1_[2]->SetCaption(QString::fromStdString("Render Failed: " + reason));

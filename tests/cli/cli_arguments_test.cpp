@@ -20,7 +20,7 @@ TEST(CliArgumentsTest, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("Usage:\n", 0), 0u) << help.out;
     for (const char* part :
          {"--response N [--rate R]", "--render N SOURCE... --out FOLDER", "--ext EXT",
-          "--overwrite", "VELTRANO_PROGRAM_FOLDER", "Exit status"}) {
+          "--overwrite", "--jobs J", "--fail-on-clip", "VELTRANO_PROGRAM_FOLDER", "Exit status"}) {
       EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
   }
@@ -69,6 +69,18 @@ TEST(CliArgumentsTest, BadArgumentsGetOneLineAndStatusTwo) {
       {{"--render", "1", "a.wav", "--out", "o", "--rate", "48000"},
        "unknown option '--rate' for --render"},
       {{"--render", "1", "-x.wav", "--out", "o"}, "unknown option '-x.wav' for --render"},
+      {{"--render", "1", "a.wav", "--out", "o", "--jobs"},
+       "--jobs needs the number of sources to render at once"},
+      {{"--render", "1", "a.wav", "--out", "o", "--jobs", "--overwrite"},
+       "--jobs needs the number of sources to render at once"},
+      {{"--render", "1", "a.wav", "--out", "o", "--jobs", "0"},
+       "--jobs must be a whole number from 1 to 1024, not '0'"},
+      {{"--render", "1", "a.wav", "--out", "o", "--jobs", "1025"},
+       "--jobs must be a whole number from 1 to 1024, not '1025'"},
+      {{"--render", "1", "a.wav", "--out", "o", "--jobs", "all"},
+       "--jobs must be a whole number from 1 to 1024, not 'all'"},
+      {{"--render", "1", "a.wav", "--out", "o", "--jobs", "2", "--jobs", "3"},
+       "--jobs given twice"},
   };
   for (const Case& c : cases) {
     const test::CliRun run = test::RunCli(c.arguments, folders.program, folders.work);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "jobs/tool_lines.h"
+#include "presets/preset_lookup.h"
 #include "support/temp_dir.h"
 
 namespace veq::test {
@@ -38,5 +40,14 @@ struct CliFolders {
   const std::filesystem::path program = root / "program";
   const std::filesystem::path work = root / "work";
 };
+
+// The equalizing part of the -af item of the window's Save As right after start-up and a click
+// on preset `number`: the master gain, then the EQ string unless it is unbuilt (the render's
+// item goes on with the peak measurement).
+inline std::string PresetFilter(int number, const std::filesystem::path& presetFile) {
+  const EqualizerState state = SelectedPresetState(number, {presetFile.string()});
+  return "volume=" + MasterGainText(state.MasterGain) +
+         (state.EqString.empty() ? "" : "," + state.EqString);
+}
 
 }  // namespace veq::test

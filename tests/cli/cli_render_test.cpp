@@ -11,10 +11,9 @@
 
 #include "cli/cli_fixture.h"
 #include "cli/cli_process.h"
-#include "jobs/tool_lines.h"
-#include "presets/preset_lookup.h"
 #include "support/audio_tools.h"
 #include "support/restricted_folders.h"
+#include "support/result_texts.h"
 #include "support/temp_dir.h"
 #include "support/tool_front_end.h"
 
@@ -31,14 +30,6 @@ std::vector<std::string> Listing(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// The -af item of the window's Save As right after start-up and a click on preset `number`:
-// the master gain, then the EQ string unless it is unbuilt.
-std::string PresetFilter(int number, const fs::path& presetFile) {
-  const EqualizerState state = SelectedPresetState(number, {presetFile.string()});
-  return "volume=" + MasterGainText(state.MasterGain) +
-         (state.EqString.empty() ? "" : "," + state.EqString);
 }
 
 class CliRenderTest : public ::testing::Test {
@@ -60,11 +51,11 @@ class CliRenderTest : public ::testing::Test {
 TEST_F(CliRenderTest, RendersEverySourceWithThePresetsFilter) {
   const test::CliRun run = Run({"--render", "1", "tone.wav", "noise.wav", "--out", "out"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "done: out/tone.wav\ndone: out/noise.wav\n");
+  EXPECT_EQ(test::WithoutPeaks(run.out), "done: out/tone.wav\ndone: out/noise.wav\n") << run.out;
   EXPECT_EQ(run.err, "");  // not a terminal: no progress bar
   EXPECT_EQ(Listing(out), (std::vector<std::string>{"noise.wav", "tone.wav"}));
 
-  const std::string filter = PresetFilter(1, folders.presetFile());
+  const std::string filter = test::PresetFilter(1, folders.presetFile());
   ASSERT_EQ(filter.rfind("volume=1.4,equalizer=f=1:width_type=o:width=25:g=-5,", 0), 0u) << filter;
   for (const char* name : {"tone.wav", "noise.wav"}) {
     SCOPED_TRACE(name);
@@ -84,17 +75,17 @@ TEST_F(CliRenderTest, RendersEverySourceWithThePresetsFilter) {
 
 TEST_F(CliRenderTest, ExtensionAndPresetThatMovesNoBand) {
   // Preset 3 moves only the gain slider, so the EQ string stays unbuilt: the volume alone.
-  EXPECT_EQ(PresetFilter(3, folders.presetFile()), "volume=0.6");
+  EXPECT_EQ(test::PresetFilter(3, folders.presetFile()), "volume=0.6");
   const test::CliRun run = Run({"--render", "3", "tone.wav", "--out", "out", "--ext", ".flac"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "done: out/tone.flac\n");
+  EXPECT_EQ(test::WithoutPeaks(run.out), "done: out/tone.flac\n") << run.out;
   const auto rendered = test::RmsLevelDb(out / "tone.flac");
   const auto original = test::RmsLevelDb(folders.work / "tone.wav");
   ASSERT_TRUE(rendered && original);
   EXPECT_NEAR(*rendered - *original, 20 * std::log10(0.6), 0.1);
 
   const test::CliRun again = Run({"--render", "3", "tone.wav", "--out", "out", "--ext", "ogg"});
-  EXPECT_EQ(again.out, "done: out/tone.ogg\n");
+  EXPECT_EQ(test::WithoutPeaks(again.out), "done: out/tone.ogg\n") << again.out;
   EXPECT_TRUE(test::ProbeDurationSeconds(out / "tone.ogg"));
 }
 
@@ -106,7 +97,7 @@ TEST_F(CliRenderTest, FailuresAreReportedPerFileAndLoseNothing) {
       Run({"--render", "1", "missing.wav", "text.wav", "tone.wav", "noise.wav", "--out", "out"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
+  EXPECT_EQ(test::WithoutPeaks(run.out),
             "failed: missing.wav: no such file\n"
             "failed: text.wav: no audio stream\n"
             "skipped: out/tone.wav exists (use --overwrite)\n"
@@ -123,7 +114,7 @@ TEST_F(CliRenderTest, FailuresAreReportedPerFileAndLoseNothing) {
 
   const test::CliRun replaced = Run({"--render", "1", "tone.wav", "--out", "out", "--overwrite"});
   EXPECT_EQ(replaced.status, 0);
-  EXPECT_EQ(replaced.out, "done: out/tone.wav\n");
+  EXPECT_EQ(test::WithoutPeaks(replaced.out), "done: out/tone.wav\n") << replaced.out;
   EXPECT_NEAR(test::ProbeDurationSeconds(out / "tone.wav").value_or(0), 2.0, 0.05);
   EXPECT_EQ(Listing(out), (std::vector<std::string>{"noise.wav", "text.wav", "tone.wav"}));
 }
@@ -145,7 +136,7 @@ TEST_F(CliRenderTest, OnlySoundFromFilesIsRendered) {
   const test::CliRun run = Run({"--render", "1", "cover.png", "video.mp4", "notes.wav", "pipe.wav",
                                 "folder.wav", "tone.wav", "--out", "out"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out,
+  EXPECT_EQ(test::WithoutPeaks(run.out),
             "failed: cover.png: no audio stream\n"
             "failed: video.mp4: no audio stream\n"
             "failed: notes.wav: no audio stream\n"
@@ -267,7 +258,7 @@ TEST_F(CliRenderTest, TwoSourcesWithOneOutputName) {
   const test::CliRun run =
       Run({"--render", "1", "tone.wav", "other/tone.wav", "--out", "out", "--overwrite"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out,
+  EXPECT_EQ(test::WithoutPeaks(run.out),
             "done: out/tone.wav\nfailed: other/tone.wav: out/tone.wav was just written from "
             "another source\n");
   EXPECT_NEAR(test::ProbeDurationSeconds(out / "tone.wav").value_or(0), 2.0, 0.05);
@@ -280,7 +271,7 @@ TEST_F(CliRenderTest, HostileFileNamesStayOneItem) {
   fs::copy_file(folders.work / "noise.wav", folders.work / dashed);
   const test::CliRun run = Run({"--render", "1", "--out", "out", "--", hostile, dashed});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "done: out/" + hostile + "\ndone: out/" + dashed + "\n");
+  EXPECT_EQ(test::WithoutPeaks(run.out), "done: out/" + hostile + "\ndone: out/" + dashed + "\n");
   EXPECT_NEAR(test::ProbeDurationSeconds(out / hostile).value_or(0), 2.0, 0.05);
   EXPECT_NEAR(test::ProbeDurationSeconds(out / dashed).value_or(0), 3.0, 0.05);
   EXPECT_EQ(Listing(out), (std::vector<std::string>{hostile, dashed}));
@@ -297,19 +288,21 @@ TEST_F(CliRenderTest, ProgressBarOnATerminal) {
       << run.out;
   EXPECT_NE(run.out.find("\r[########################] 100.00%  long.wav"), std::string::npos);
   // The bar is blanked before the final line takes its place.
-  const std::size_t done = run.out.find("done: out/long.wav\r\n");
+  const std::size_t done = run.out.find("done: out/long.wav (peak -");
   ASSERT_NE(done, std::string::npos) << run.out;
   EXPECT_EQ(run.out.substr(done - 2, 2), " \r");
-  EXPECT_EQ(done + std::string("done: out/long.wav\r\n").size(), run.out.size());
+  EXPECT_TRUE(test::ResultLinePeak(run.out.substr(done, run.out.size() - done - 1)));
+  EXPECT_EQ(run.out.find("\r\n", done) + 2, run.out.size());
 }
 
 TEST_F(CliRenderTest, InterruptStopsTheRenderAndLeavesNoOutput) {
   test::GenerateAudio(folders.work / "long.wav", 300.0, "sine=frequency=440");
   bool interrupted = false;
+  // One at a time, the source after the interrupted one is left alone.
   const test::CliRun run = test::RunCliOnTerminal(
-      {"--render", "1", "long.wav", "tone.wav", "--out", "out"}, folders.program, folders.work,
-      [&interrupted](const std::string& shown, pid_t pid) {
-        if (!interrupted && shown.find("%  long.wav") != std::string::npos) {
+      {"--render", "1", "long.wav", "tone.wav", "--out", "out", "--jobs", "1"}, folders.program,
+      folders.work, [&interrupted](const std::string& shown, pid_t pid) {
+        if (!interrupted && shown.find("0/2 done  long.wav") != std::string::npos) {
           interrupted = kill(pid, SIGINT) == 0;
         }
       });
@@ -343,10 +336,14 @@ TEST(CliRenderRateTest, FiltersThatWouldSpoilTheOutputAreLeftOutAndNamed) {
       test::RunCli({"--render", "4", "cd.wav", "dat.wav", "voice.wav", "--out", "out"},
                    folders.program, folders.work);
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out,
+  // What was left out follows the peak in the brackets.
+  EXPECT_EQ(test::WithoutPeaks(run.out),
             "done: out/cd.wav (20K band left out at 44100Hz)\n"
             "done: out/dat.wav\n"
-            "done: out/voice.wav (8K band left out at 16000Hz)\n");
+            "done: out/voice.wav (8K band left out at 16000Hz)\n")
+      << run.out;
+  EXPECT_NE(run.out.find("done: out/cd.wav (peak -"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" dBFS; 20K band left out at 44100Hz)\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "");
   for (const char* name : {"cd.wav", "dat.wav", "voice.wav"}) {
     SCOPED_TRACE(name);

@@ -107,7 +107,7 @@ TEST_P(RenderAtRateTest, TheFileHoldsTheModelsResponse) {
   const EqualizerState state = CaseState(c);
   const ToolLine line =
       RenderLine("", (dir / "tones.wav").string(), state.MasterGain, AssembleEqString(state),
-                 c.sampleRate, (dir / "out.wav").string());
+                 c.sampleRate, {}, (dir / "out.wav").string());
   const test::ToolResult run = test::RunTool(line.items);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const ChainModel chain = test::ModelChain(state);

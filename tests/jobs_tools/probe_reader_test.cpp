@@ -10,7 +10,8 @@ namespace veq {
 
 void PrintTo(const AudioStreamFacts& s, std::ostream* out) {
   *out << s.codec << ", " << s.sampleRate << " Hz, " << s.channelLayout << ", " << s.sampleFormat
-       << ", " << (s.bitRateKbps ? std::to_string(*s.bitRateKbps) + " kb/s" : "no bit rate");
+       << ", " << (s.bitRateKbps ? std::to_string(*s.bitRateKbps) + " kb/s" : "no bit rate")
+       << (s.bitsPerRawSample ? ", " + std::to_string(*s.bitsPerRawSample) + " bit" : "");
 }
 
 namespace {
@@ -19,8 +20,9 @@ const std::string kHead =
     "Input #0, wav, from 'a.wav':\n  Duration: 00:00:02.00, bitrate: 1536 kb/s\n";
 
 AudioStreamFacts Stream(const char* codec, int rate, const char* layout, const char* format,
-                        std::optional<int> kbps = std::nullopt) {
-  return {codec, rate, layout, format, kbps};
+                        std::optional<int> kbps = std::nullopt,
+                        std::optional<int> rawBits = std::nullopt) {
+  return {codec, rate, layout, format, kbps, rawBits};
 }
 
 TEST(AudioStreamLineTest, ReadsCodecRateLayoutFormatAndBitRate) {
@@ -33,7 +35,7 @@ TEST(AudioStreamLineTest, ReadsCodecRateLayoutFormatAndBitRate) {
        Stream("pcm_s16le", 44100, "stereo", "s16", 1411)},
       {"  Stream #0:0: Audio: pcm_s24le ([1][0][0][0] / 0x0001), 96000 Hz, 5.1(side), s32 (24 "
        "bit), 13824 kb/s",
-       Stream("pcm_s24le", 96000, "5.1(side)", "s32", 13824)},
+       Stream("pcm_s24le", 96000, "5.1(side)", "s32", 13824, 24)},
       {"  Stream #0:0[0x1](und): Audio: aac (LC) (mp4a / 0x6134706D), 48000 Hz, mono, fltp, 70 "
        "kb/s (default)",
        Stream("aac", 48000, "mono", "fltp", 70)},
@@ -63,7 +65,8 @@ TEST(ProbeReaderTest, ListsEveryAudioStreamAndSkipsPictures) {
   EXPECT_EQ(facts.duration, "2");
   ASSERT_EQ(facts.audioStreams.size(), 2u);
   EXPECT_EQ(facts.audioStreams[0], Stream("mp3", 22050, "mono", "fltp", 64));
-  EXPECT_EQ(facts.audioStreams[1], Stream("flac", 96000, "stereo", "s32"));
+  EXPECT_EQ(facts.audioStreams[1], Stream("flac", 96000, "stereo", "s32", std::nullopt, 24));
+  EXPECT_EQ(facts.bitRateKbps, 1536) << "the duration's line gives the whole file's bit rate";
 }
 
 TEST(ProbeReaderTest, NoStreamLineMeansNoAudio) {
@@ -75,6 +78,7 @@ TEST(ProbeReaderTest, NoStreamLineMeansNoAudio) {
       "Input #0, png_pipe, from 'a.png':\n  Duration: N/A, bitrate: N/A\n"
       "  Stream #0:0: Video: png, rgb24(pc), 64x64, 25 tbr, 25 tbn\n");
   EXPECT_EQ(picture.duration, "");
+  EXPECT_FALSE(picture.bitRateKbps);
   EXPECT_TRUE(picture.audioStreams.empty());
 }
 
@@ -133,7 +137,7 @@ TEST(ProbeReaderTest, ReadsTheRealProbe) {
       {"a.wav", {}, {Stream("pcm_s16le", 44100, "1 channels", "s16", 705)}},
       {"b.wav",
        {"-ar", "96000", "-ac", "6", "-c:a", "pcm_s24le"},
-       {Stream("pcm_s24le", 96000, "5.1", "s32", 13824)}},
+       {Stream("pcm_s24le", 96000, "5.1", "s32", 13824, 24)}},
       {"c.flac", {"-ar", "8000", "-ac", "2"}, {Stream("flac", 8000, "stereo", "s16")}},
       {"d.mp3", {"-b:a", "64k"}, {Stream("mp3", 44100, "mono", "fltp", 64)}},
       {"e.png", {"-frames:v", "1"}, {}},

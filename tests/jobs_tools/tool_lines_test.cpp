@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "jobs/output_peak.h"
 #include "support/audio_tools.h"
 #include "support/temp_dir.h"
 
@@ -58,11 +59,16 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
   EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, "azmq=bind_address=A"), live.items.back());
   EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, ""), "volume=1," + eq);
 
-  ToolLine render = RenderLine(folder, src, 1.2, eq, 44100, "/out/-x.wav");
-  EXPECT_EQ(render.text,
-            folder + "/ffmpeg -y -i " + src + " -af \"volume=1.2\"," + eq + " /out/-x.wav");
-  EXPECT_EQ(render.items, (std::vector<std::string>{folder + "/ffmpeg", "-y", "-i", src, "-af",
-                                                    "volume=1.2," + eq, "/out/-x.wav"}));
+  // The render's filter item ends with the peak measurement, after the EQ string; the output
+  // options come next, before the output.
+  const std::string peak(kOutputPeakFilter);
+  ToolLine render = RenderLine(folder, src, 1.2, eq, 44100, {"-c:a", "pcm_s24le"}, "/out/-x.wav");
+  EXPECT_EQ(render.text, folder + "/ffmpeg -y -i " + src + " -af \"volume=1.2\"," + eq + "," +
+                             peak + " -filter_threads 1 -c:a pcm_s24le /out/-x.wav");
+  EXPECT_EQ(render.items,
+            (std::vector<std::string>{folder + "/ffmpeg", "-y", "-i", src, "-af",
+                                      "volume=1.2," + eq + "," + peak, "-filter_threads", "1",
+                                      "-c:a", "pcm_s24le", "/out/-x.wav"}));
 }
 
 // The filters that would poison the output at the source's rate are not handed on, in the
@@ -77,13 +83,17 @@ TEST(ToolLinesTest, FiltersThatWouldPoisonTheOutputAreLeftOut) {
       << "the 10 kHz band is kept: ffmpeg itself skips it at 16 kHz";
   EXPECT_EQ(preview.text.substr(preview.text.find(" -i ")),
             " -i in.wav -af \"volume=1\"," + low + "," + above);
-  ToolLine render = RenderLine("/p", "in.wav", 1.0, eq, 16000, "out.wav");
-  EXPECT_EQ(render.items[5], "volume=1," + low + "," + above);
-  EXPECT_EQ(render.text.substr(render.text.find(" -y ")),
-            " -y -i in.wav -af \"volume=1\"," + low + "," + above + " out.wav");
-  EXPECT_EQ(RenderLine("/p", "in.wav", 1.0, eq, 44100, "out.wav").items[5], "volume=1," + eq);
-  EXPECT_EQ(RenderLine("/p", "in.wav", 1.0, atHalf, 16000, "out.wav").items[5], "volume=1")
-      << "no comma without a filter after it";
+  const std::string peak(kOutputPeakFilter);
+  ToolLine render = RenderLine("/p", "in.wav", 1.0, eq, 16000, {}, "out.wav");
+  EXPECT_EQ(render.items[5], "volume=1," + low + "," + above + "," + peak);
+  EXPECT_EQ(render.text.substr(render.text.find(" -y ")), " -y -i in.wav -af \"volume=1\"," + low +
+                                                              "," + above + "," + peak +
+                                                              " -filter_threads 1 out.wav");
+  EXPECT_EQ(RenderLine("/p", "in.wav", 1.0, eq, 44100, {}, "out.wav").items[5],
+            "volume=1," + eq + "," + peak);
+  EXPECT_EQ(RenderLine("/p", "in.wav", 1.0, atHalf, 16000, {}, "out.wav").items[5],
+            "volume=1," + peak)
+      << "no empty filter between two commas";
 }
 
 TEST(ToolLinesTest, MissingToolsAreLookedUpOnPath) {
@@ -99,17 +109,22 @@ TEST(ToolLinesTest, MissingToolsAreLookedUpOnPath) {
 }
 
 TEST(ToolLinesTest, EmptyPathsGiveNoItemAndAnUnbuiltEqStringLeavesTheVolumeAlone) {
-  ToolLine render = RenderLine("/p", "", 1.0, "", 44100, "");
-  EXPECT_EQ(render.items.back(), "volume=1") << "no empty filter after a comma";
+  const std::string peak(kOutputPeakFilter);
+  ToolLine render = RenderLine("/p", "", 1.0, "", 44100, {}, "");
+  const auto af = std::find(render.items.begin(), render.items.end(), "-af");
+  ASSERT_NE(af, render.items.end());
+  EXPECT_EQ(af[1], "volume=1," + peak) << "no empty filter between two commas";
+  EXPECT_EQ(render.items.back(), "1") << "no output item";
   EXPECT_EQ(std::count(render.items.begin(), render.items.end(), std::string()), 0);
-  EXPECT_EQ(render.text.substr(render.text.find(" -y")), " -y -i  -af \"volume=1\" ");
+  EXPECT_EQ(render.text.substr(render.text.find(" -y")),
+            " -y -i  -af \"volume=1\"," + peak + " -filter_threads 1 ");
 }
 
 TEST(ToolLinesTest, TheToolsAcceptTheFilterOfAnUnbuiltEqString) {
   test::TempDir dir;
   test::GenerateAudio(dir / "in.wav", 0.2);
   ToolLine render =
-      RenderLine("/p", (dir / "in.wav").string(), 1.0, "", 44100, (dir / "out.wav").string());
+      RenderLine("/p", (dir / "in.wav").string(), 1.0, "", 44100, {}, (dir / "out.wav").string());
   std::vector<std::string> argv(render.items.begin() + 1, render.items.end());
   argv.insert(argv.begin(), "ffmpeg");
   test::ToolResult r = test::RunTool(argv);
@@ -118,10 +133,10 @@ TEST(ToolLinesTest, TheToolsAcceptTheFilterOfAnUnbuiltEqString) {
 
 TEST(ToolLinesTest, AHostileFileNameStaysOneItem) {
   const std::string src = "/tmp/a \"b\" 'c' $(touch pwned) `x`; -d\n.wav";
-  ToolLine render = RenderLine("/p", src, 1.0, "", 44100, src + ".out.wav");
-  ASSERT_EQ(render.items.size(), 7u);
+  ToolLine render = RenderLine("/p", src, 1.0, "", 44100, {}, src + ".out.wav");
+  ASSERT_EQ(render.items.size(), 9u);
   EXPECT_EQ(render.items[3], src);
-  EXPECT_EQ(render.items[6], src + ".out.wav");
+  EXPECT_EQ(render.items[8], src + ".out.wav");
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "jobs/output_peak.h"
 #include "reliability_support.h"
 #include "support/audio_tools.h"
+#include "support/result_texts.h"
 #include "support/staged_files.h"
 #include "ui/app_state.h"
 #include "ui/form2.h"
@@ -56,7 +58,8 @@ TEST_P(HostileNameTest, RendersForRealWithTheNameAsOneItem) {
   form().Command1(3).click();
   ASSERT_TRUE(App().form2);
   ASSERT_TRUE(test::WaitFor(test::RenderEnded));
-  EXPECT_EQ(App().form2->Label1(2).Caption().toStdString(), "Progress: 100% Completed");
+  EXPECT_TRUE(test::CompletedPeak(App().form2->Label1(2).Caption().toStdString()))
+      << App().form2->Label1(2).Caption().toStdString();
 
   const std::optional<double> seconds = test::ProbeDurationSeconds(output);
   ASSERT_TRUE(seconds) << "the output is audio";
@@ -76,10 +79,14 @@ TEST_P(HostileNameTest, RendersForRealWithTheNameAsOneItem) {
   // ffmpeg writes the staged file beside the output; the output's name is given by renaming.
   const auto renders = recorder.Calls("ffmpeg");
   ASSERT_EQ(renders.size(), 1u);
-  ASSERT_EQ(renders[0].size(), 7u);
+  ASSERT_EQ(renders[0].size(), 13u);
   EXPECT_EQ(std::vector<std::string>(renders[0].begin(), renders[0].end() - 1),
-            (std::vector<std::string>{folder + "/ffmpeg", "-y", "-i", source.string(), "-af",
-                                      "volume=1," + App().state.EqString}));
+            (std::vector<std::string>{
+                folder + "/ffmpeg", "-y", "-i", source.string(), "-af",
+                "volume=1," + App().state.EqString + "," + std::string(kOutputPeakFilter),
+                "-filter_threads", "1",
+                // The source's tags go to the output, whose format is the source's already.
+                "-map_metadata", "0", "-map_metadata", "0:s:a:0"}));
   EXPECT_TRUE(test::IsStagedFileOf(renders[0].back(), output)) << renders[0].back();
 }
 

@@ -13,6 +13,7 @@
 #include "reliability_support.h"
 #include "support/audio_tools.h"
 #include "support/process_census.h"
+#include "support/result_texts.h"
 #include "ui/app_state.h"
 #include "ui/form2.h"
 
@@ -127,7 +128,8 @@ TEST_F(LifecycleStressTest, TwoHundredRoundsLeaveNoChildZombieDescriptorOrThread
 
     if (moment == CloseMoment::kAfterTheJob) {
       ASSERT_TRUE(test::WaitFor(test::RenderEnded));
-      EXPECT_EQ(App().form2->Label1(2).Caption().toStdString(), "Progress: 100% Completed");
+      EXPECT_TRUE(test::CompletedPeak(App().form2->Label1(2).Caption().toStdString()))
+          << App().form2->Label1(2).Caption().toStdString();
       ASSERT_TRUE(test::ProbeDurationSeconds(output)) << "the finished render is audio";
       ++rendersCompleted;
       App().form2->Command1().click();

@@ -8,6 +8,7 @@
 
 #include "support/process_census.h"
 #include "support/tool_front_end.h"
+#include "support/tool_recorder.h"
 
 namespace veq::test {
 
@@ -37,20 +38,6 @@ class CurrentFolder {
 
  private:
   std::filesystem::path saved_;
-};
-
-// Puts recording front ends of the real tools into a folder: each writes the argument list it
-// was started with into a log outside that folder and then runs the real tool with it.
-class ToolRecorder {
- public:
-  ToolRecorder(const std::filesystem::path& folder, const std::filesystem::path& logFolder,
-               const std::vector<std::string>& tools);
-
-  // Every start of the tool so far, each as its full argument list (program first).
-  std::vector<std::vector<std::string>> Calls(const std::string& tool) const;
-
- private:
-  std::filesystem::path logFolder_;
 };
 
 // Figures of this process that a leak of children, descriptors or threads would raise.

@@ -73,4 +73,15 @@ std::optional<double> RmsLevelDb(const std::filesystem::path& file, const std::s
   return std::strtod(r.output.c_str() + pos + key.size(), nullptr);
 }
 
+std::optional<double> PeakLevelDb(const std::filesystem::path& file, const std::string& filter) {
+  const std::string peak = "astats=measure_perchannel=none:measure_overall=Peak_level";
+  ToolResult r = RunTool({"ffmpeg", "-hide_banner", "-nostdin", "-i", file.string(), "-af",
+                          filter.empty() ? peak : filter + "," + peak, "-f", "null", "-"});
+  if (r.exit_code != 0) return std::nullopt;
+  const std::string key = "Peak level dB: ";
+  auto pos = r.output.rfind(key);
+  if (pos == std::string::npos) return std::nullopt;
+  return std::strtod(r.output.c_str() + pos + key.size(), nullptr);
+}
+
 }  // namespace veq::test

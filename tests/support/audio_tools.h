@@ -27,4 +27,9 @@ std::optional<double> ProbeDurationSeconds(const std::filesystem::path& file);
 // Mean level in dB (astats' RMS level) of a file, optionally after a filter chain.
 std::optional<double> RmsLevelDb(const std::filesystem::path& file, const std::string& filter = "");
 
+// Peak level in dB of full scale (astats' overall peak) of a file as it holds it, or after a
+// filter chain (computed in floating point, so it can pass full scale).
+std::optional<double> PeakLevelDb(const std::filesystem::path& file,
+                                  const std::string& filter = "");
+
 }  // namespace veq::test

@@ -62,6 +62,25 @@ std::vector<std::string> CommandLineOf(int pid) {
       std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
+std::vector<int> ProcessesMentioning(const std::string& text) {
+  std::vector<int> pids;
+  const int self = getpid();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int pid = std::stoi(name);
+    if (pid == self) continue;
+    for (const std::string& item : CommandLineOf(pid)) {
+      if (item.find(text) != std::string::npos) {
+        pids.push_back(pid);
+        break;
+      }
+    }
+  }
+  return pids;
+}
+
 int OpenFileDescriptorCount() {
   int count = 0;
   std::error_code ec;

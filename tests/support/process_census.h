@@ -19,6 +19,10 @@ std::vector<ChildInfo> ChildProcessesOf(int parent);
 // Whether a child of this process runs the command and has not ended yet.
 bool ChildRunning(const std::string& command);
 
+// Every process on the system, other than this one, one of whose arguments contains `text`
+// (for example a test's own temporary folder): their pids.
+std::vector<int> ProcessesMentioning(const std::string& text);
+
 // The argument list a running process was started with, read from /proc.
 std::vector<std::string> CommandLineOf(int pid);
 

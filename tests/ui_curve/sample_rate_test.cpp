@@ -13,6 +13,7 @@
 #include "support/audio_tools.h"
 #include "support/process_census.h"
 #include "support/qt_wait.h"
+#include "support/result_texts.h"
 #include "ui/app_state.h"
 #include "ui/form2.h"
 #include "ui/form3.h"
@@ -126,7 +127,10 @@ TEST_F(SampleRateTest, At16kHzThe8kBandIsLeftOutOfPreviewAndSaveAs) {
   AnswerDialogs({output.string()});
   form().Command1(3).click();
   ASSERT_TRUE(WaitFor(
-      [] { return App().form2 && App().form2->Label1(2).Caption() == "Progress: 100% Completed"; },
+      [] {
+        return App().form2 &&
+               CompletedPeak(App().form2->Label1(2).Caption().toStdString()).has_value();
+      },
       60000));
   const auto rendered = MeasureLevels(output);
   const auto original = MeasureLevels(source);

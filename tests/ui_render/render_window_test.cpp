@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "support/process_census.h"
 #include "support/qt_wait.h"
 #include "support/restricted_folders.h"
+#include "support/result_texts.h"
 #include "support/staged_files.h"
 #include "support/temp_dir.h"
 #include "support/tool_front_end.h"
@@ -129,7 +131,7 @@ TEST_F(RenderWindowTest, RendersTheEqualizedSourceAndMeasuresTheBoost) {
   EXPECT_EQ(App().form2->PBar().Max(), 4);
 
   ASSERT_TRUE(WaitForJobEnd());
-  EXPECT_EQ(ProgressText(), "Progress: 100% Completed");
+  EXPECT_TRUE(test::CompletedPeak(ProgressText())) << ProgressText();
   EXPECT_EQ(App().form2->PBar().Value(), 0);
   EXPECT_EQ(main_->windowTitle(), "No Caption Set") << "the progress rule while it ran";
   App().form2->Command1().click();  // "Close"
@@ -148,6 +150,53 @@ TEST_F(RenderWindowTest, RendersTheEqualizedSourceAndMeasuresTheBoost) {
   EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
 }
 
+// The window tells the peak of the file it wrote, measured during the render itself, and says
+// "clipped" exactly when the output reaches full scale.
+TEST_F(RenderWindowTest, TellsThePeakOfTheOutputAndWhetherItClipped) {
+  struct Case {
+    const char* name;
+    const char* tone;  // a 1 kHz sine, boosted by 6 dB in the render
+    bool clips;
+  } const cases[] = {
+      {"quiet", "aevalsrc=0.1*sin(2*PI*1000*t)", false},  // -20 dBFS, rendered near -14
+      {"hot", "aevalsrc=0.871*sin(2*PI*1000*t)", true},   // -1.2 dBFS, rendered near +4.8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto source = work_ / (std::string(c.name) + ".wav");
+    test::GenerateAudio(source, 2, c.tone);
+    App().SourceShortPath = GetShortPath(source.string());
+    App().SourceDuration = "2";
+    SetChain(18, "6");  // 1 kHz at +6 dB
+    const auto out = work_ / (std::string(c.name) + " out.wav");
+    ChooseOutput(out);
+    StartSaveAs(*main_);
+    ASSERT_TRUE(WaitForJobEnd());
+
+    const std::optional<test::ReportedPeak> reported = test::CompletedPeak(ProgressText());
+    ASSERT_TRUE(reported) << ProgressText();
+    const std::optional<double> written = test::PeakLevelDb(out);
+    const std::optional<double> filtered =
+        test::PeakLevelDb(source, "volume=1," + App().state.EqString);
+    ASSERT_TRUE(written && filtered);
+    EXPECT_EQ(reported->clipped, c.clips);
+    EXPECT_EQ(*written >= 0, c.clips) << "a 16-bit output at full scale reads 0 dB";
+    // The measurement sees the boosted audio before the 16-bit output clips it.
+    EXPECT_NEAR(reported->db, *filtered, 0.1);
+    if (!c.clips) {
+      EXPECT_NEAR(reported->db, *written, 0.1);
+    }
+    // The whole text shows, also with a two-digit peak.
+    const Label& progress = App().form2->Label1(2);
+    EXPECT_LE(QFontMetrics(progress.font())
+                  .horizontalAdvance("Progress: 100% Completed, clipped: peak +88.8 dBFS"),
+              progress.width());
+
+    App().form2->Unload();
+    ASSERT_TRUE(WaitFor([] { return App().form2.isNull(); }));
+  }
+}
+
 TEST_F(RenderWindowTest, FolderWithBlanksQuotesAndALeadingDash) {
   const auto folder = work_ / "-my \"odd\" 'folder' $(x)";
   std::filesystem::create_directory(folder);
@@ -156,7 +205,7 @@ TEST_F(RenderWindowTest, FolderWithBlanksQuotesAndALeadingDash) {
   ChooseOutput(folder / "-out put.wav");
   StartSaveAs(*main_);
   ASSERT_TRUE(WaitForJobEnd());
-  EXPECT_EQ(ProgressText(), "Progress: 100% Completed");
+  EXPECT_TRUE(test::CompletedPeak(ProgressText())) << ProgressText();
   EXPECT_TRUE(test::ProbeDurationSeconds(folder / "-out put.wav"));
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++entries;
@@ -179,7 +228,7 @@ TEST_F(RenderWindowTest, ANameWithoutExtensionGetsTheChosenFiltersExtension) {
     ChooseOutput(work_ / "name", c.filterIndex);
     StartSaveAs(*main_);
     ASSERT_TRUE(WaitForJobEnd());
-    EXPECT_EQ(ProgressText(), "Progress: 100% Completed");
+    EXPECT_TRUE(test::CompletedPeak(ProgressText())) << ProgressText();
     EXPECT_EQ(App().form2->Label1(1).Caption().toStdString(), (work_ / c.rendered).string());
     EXPECT_EQ(ProbeFormatName(work_ / c.rendered), c.format);
     EXPECT_FALSE(std::filesystem::exists(work_ / "name"));
@@ -374,7 +423,7 @@ TEST_F(RenderWindowTest, ASecondSaveAsRendersItsOwnFileAndNeverRelabelsARunningR
   EXPECT_NE(App().form2.data(), ended.data()) << "the ended window is not relabelled";
   EXPECT_EQ(App().form2->Label1(1).Caption().toStdString(), again.string());
   ASSERT_TRUE(WaitForJobEnd());
-  EXPECT_EQ(ProgressText(), "Progress: 100% Completed");
+  EXPECT_TRUE(test::CompletedPeak(ProgressText())) << ProgressText();
   auto duration = test::ProbeDurationSeconds(again);
   ASSERT_TRUE(duration);
   EXPECT_NEAR(*duration, 2.0, 0.05);

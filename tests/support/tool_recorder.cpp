@@ -1,0 +1,36 @@
+#include "support/tool_recorder.h"
+
+#include <stdexcept>
+
+#include "support/process_census.h"
+#include "support/temp_dir.h"
+#include "support/tool_front_end.h"
+
+namespace veq::test {
+
+ToolRecorder::ToolRecorder(const std::filesystem::path& folder,
+                           const std::filesystem::path& logFolder,
+                           const std::vector<std::string>& tools)
+    : logFolder_(logFolder) {
+  for (const std::string& tool : tools) {
+    // The count first, so that the calls can be told apart in one NUL-separated log.
+    WriteToolFrontEnd(folder, tool,
+                      "printf '%s\\0' \"$(($# + 1))\" \"$0\" \"$@\" >> " +
+                          ShellQuoted((logFolder_ / tool).string()) + "\nexec \"$REAL\" \"$@\"");
+  }
+}
+
+std::vector<std::vector<std::string>> ToolRecorder::Calls(const std::string& tool) const {
+  const std::vector<std::string> items = SplitAtNul(ReadFileBytes(logFolder_ / tool));
+  std::vector<std::vector<std::string>> calls;
+  for (size_t i = 0; i < items.size();) {
+    const size_t count = std::stoul(items[i]);
+    if (i + 1 + count > items.size()) throw std::runtime_error("truncated log of " + tool);
+    calls.emplace_back(items.begin() + static_cast<long>(i) + 1,
+                       items.begin() + static_cast<long>(i + 1 + count));
+    i += 1 + count;
+  }
+  return calls;
+}
+
+}  // namespace veq::test
