@@ -11,7 +11,6 @@
 // (the window's event pass is held meanwhile). The figures are the medians of the samples.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <QTimer>
@@ -28,14 +27,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench_tools.h"
 #include "jobs/child_process.h"
 #include "jobs/live_preview.h"
 #include "platform/file_dialog.h"
 #include "program_session.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
-
-extern char** environ;
 
 namespace veq::bench {
 namespace {
@@ -47,30 +45,6 @@ constexpr int kSamples = 41;
 constexpr int kRate = 44100;
 constexpr int kBand1k = 18;
 
-bool RunQuietly(const std::vector<std::string>& items) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (const std::string& item : items) argv.push_back(const_cast<char*>(item.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? NAN : values[values.size() / 2];
-}
-
 double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -78,9 +52,9 @@ double Milliseconds(Clock::duration d) {
 // Opens a stereo 1 kHz sine of a minute through "Open Source".
 bool OpenSine(const ProgramSession& session) {
   const fs::path source = session.folder() / "sine.wav";
-  if (!RunQuietly({"ffmpeg", "-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i",
-                   "sine=frequency=1000:sample_rate=44100", "-ac", "2", "-t", "60",
-                   source.string()})) {
+  if (RunQuietly({"ffmpeg", "-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i",
+                  "sine=frequency=1000:sample_rate=44100", "-ac", "2", "-t", "60",
+                  source.string()}) != 0) {
     return false;
   }
   SetFileDialogScript([source](DialogKind, const FileDialogRequest&) {

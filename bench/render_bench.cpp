@@ -12,7 +12,6 @@
 // start to its exit, with its output going to /dev/null; it too starts after an idle second.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_tools.h"
 #include "core/band_table.h"
 #include "core/response_model.h"
 #include "jobs/output_format.h"
@@ -38,8 +38,6 @@
 #include "ui/form2.h"
 #include "ui/save_as.h"
 
-extern char** environ;
-
 namespace veq::bench {
 namespace {
 
@@ -47,33 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kSourceSeconds = 60;
 constexpr int kProgressWindowDelayMs = 1000;
-
-// Runs a program with an argument list, no shell, its input and output on /dev/null. Returns
-// its exit code, or -1 when it could not start or did not exit normally.
-int RunQuietly(const std::vector<std::string>& items) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (const std::string& item : items) argv.push_back(const_cast<char*>(item.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();

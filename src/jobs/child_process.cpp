@@ -13,6 +13,8 @@
 #include <string_view>
 #include <thread>
 
+#include "jobs/forked_signals.h"
+
 extern char** environ;
 
 namespace veq {
@@ -90,16 +92,8 @@ int AboveStandardFds(int fd) {
   }
   dup2(outputFd, STDOUT_FILENO);
   dup2(outputFd, STDERR_FILENO);
-  // No blocked or ignored SIGTERM (it would survive Stop), no ignored SIGPIPE from the window
-  // toolkit, no handler of the program; the signals blocked over the fork are let through last.
-  struct sigaction defaultAction {};
-  defaultAction.sa_handler = SIG_DFL;
-  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-    sigaction(signalNumber, &defaultAction, nullptr);
-  }
-  sigset_t noSignals;
-  sigemptyset(&noSignals);
-  sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+  // The signals blocked over the fork are let through last, just before the exec.
+  RestoreDefaultSignals();
   execve(file, argv, envp);
   const int error = errno;
   ssize_t written;

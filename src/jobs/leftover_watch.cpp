@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "jobs/forked_signals.h"
+
 namespace veq {
 
 namespace {
@@ -21,14 +23,7 @@ namespace {
   if (readEnd != STDIN_FILENO) dup2(readEnd, STDIN_FILENO);
   // Nothing else of the program is held: its windows, pipes and files close with it.
   close_range(STDIN_FILENO + 1, ~0U, 0);
-  struct sigaction defaultAction {};
-  defaultAction.sa_handler = SIG_DFL;
-  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-    sigaction(signalNumber, &defaultAction, nullptr);
-  }
-  sigset_t noSignals;
-  sigemptyset(&noSignals);
-  sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+  RestoreDefaultSignals();
   char word;
   ssize_t count;
   do {
