@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "jobs/output_peak.h"
 #include "jobs/output_readers.h"
 #include "jobs/render_job.h"
 #include "jobs/time_report_reader.h"
@@ -177,16 +178,25 @@ void CheckFailureReason(std::string_view outputs, std::optional<int> status) {
 
 void CheckLastLine(std::string_view outputs) {
   const std::string line = veq::LastOutputLine(outputs);
-  const std::size_t lastKept = outputs.find_last_not_of("\r\n ");
-  if (lastKept == std::string_view::npos) {
-    Require(line.empty(), "output of blanks and line ends has no last line");
-    return;
+  // The result is the last line that holds more than blanks, with trailing blanks taken off,
+  // passing over the peak measurement's lines, which come after the tool's own last words.
+  std::string_view rest = outputs;
+  std::string_view expected;
+  while (true) {
+    const std::size_t lastKept = rest.find_last_not_of("\r\n ");
+    if (lastKept == std::string_view::npos) break;
+    const std::string_view trimmed = rest.substr(0, lastKept + 1);
+    const std::size_t lineEnd = trimmed.find_last_of("\r\n");
+    const std::size_t start = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+    const std::string_view candidate = trimmed.substr(start);
+    if (!veq::IsOutputPeakLine(candidate)) {
+      expected = candidate;
+      break;
+    }
+    rest = rest.substr(0, start);
   }
-  // The result is the last line with trailing blanks taken off.
-  const std::string_view trimmed = outputs.substr(0, lastKept + 1);
-  const std::size_t lineEnd = trimmed.find_last_of("\r\n");
-  const std::size_t start = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
-  Require(line == trimmed.substr(start), "the last non-empty line is returned");
+  Require(line == expected, "the last non-empty line other than the peak's is returned");
+  Require(!veq::IsOutputPeakLine(line), "a peak line is never the last line");
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ void CheckStreamLineReadsBack(FuzzedDataProvider& provider) {
   expected.channelLayout = provider.PickValueInArray(kLayouts);
   expected.sampleFormat = provider.PickValueInArray(kFormats);
   const bool bits24 = provider.ConsumeBool();
+  if (bits24) expected.bitsPerRawSample = 24;
   if (provider.ConsumeBool()) expected.bitRateKbps = provider.ConsumeIntegralInRange(0, 9999999);
 
   std::string line = std::string(provider.ConsumeIntegralInRange(0, 4), ' ') + "Stream #" +
