@@ -20,6 +20,7 @@
 #include "jobs/render_job.h"
 #include "jobs/short_path.h"
 #include "jobs/staged_output.h"
+#include "jobs/time_report_reader.h"
 #include "jobs/tool_lines.h"
 
 namespace veq {
@@ -90,31 +91,26 @@ std::optional<int> DurationSeconds(const ProbeFacts& probed) {
   return seconds > 0 ? std::optional<int>(seconds) : std::nullopt;
 }
 
-// Feeds the tool's "time" reports to the batch's progress. The tool ends each report with a
-// carriage return; reports are read whole, so one split between two reads still counts.
+// Feeds the tool's "time" reports to the batch's progress, read as the output grows, so a
+// report split between two reads still counts.
 class ProgressFeed {
  public:
   ProgressFeed(BatchProgress& progress, std::size_t index) : progress_(progress), index_(index) {}
 
   void Receive(const std::string& chunk) {
-    pending_ += chunk;
-    std::size_t start = 0;
-    for (std::size_t end; (end = pending_.find_first_of("\r\n", start)) != std::string::npos;
-         start = end + 1) {
-      const std::optional<std::string> time =
-          ReadTimeReport(std::string_view(pending_).substr(start, end - start));
-      if (!time) continue;
-      if (const std::optional<int> seconds = ParseTimeOfDay(*time)) {
-        progress_.Reached(index_, *seconds);
-      }
+    const std::optional<std::string> report = reports_.Read(chunk);
+    if (!report) return;
+    const std::optional<std::string> time = ReadTimeReport(*report);
+    if (!time) return;
+    if (const std::optional<int> seconds = ParseTimeOfDay(*time)) {
+      progress_.Reached(index_, *seconds);
     }
-    pending_.erase(0, start);
   }
 
  private:
   BatchProgress& progress_;
   const std::size_t index_;
-  std::string pending_;
+  TimeReportReader reports_;
 };
 
 // Why the output could not be staged, in the words of the final line.
