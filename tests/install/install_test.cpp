@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,30 @@ const std::set<std::string>& InstalledFiles() {
       "share/applications/org.veltrano.equalizer.desktop",
       "share/icons/hicolor/scalable/apps/org.veltrano.equalizer.svg",
       "share/metainfo/org.veltrano.equalizer.metainfo.xml",
-      "share/man/man1/veltrano-eq.1",
+      "share/man/man1/veltrano-eq.1.gz",
+      "share/doc/veltrano-eq/copyright",
+      "share/doc/veltrano-eq/changelog.gz",
   };
   return files;
 }
 
-// The source of each installed data file.
+bool IsCompressed(const fs::path& file) {
+  return file.extension() == ".gz";
+}
+
+// The source of each installed data file (of a compressed one, what it holds).
 fs::path SourceOf(const std::string& installed) {
-  return fs::path(VELTRANO_SOURCE_DIR) / "data" / fs::path(installed).filename();
+  fs::path name = fs::path(installed).filename();
+  if (IsCompressed(name)) name.replace_extension();
+  return fs::path(VELTRANO_SOURCE_DIR) / "data" / name;
+}
+
+// What a file holds: a compressed one's text, the bytes of any other.
+std::string ContentOf(const fs::path& file) {
+  if (!IsCompressed(file)) return test::ReadFileBytes(file);
+  const ToolResult unpacked = RunTool({"gzip", "-dc", file.string()});
+  EXPECT_EQ(unpacked.exit_code, 0) << file;
+  return unpacked.output;
 }
 
 // The regular files under a folder, as paths relative to it.
@@ -99,7 +116,7 @@ TEST_F(InstallTest, EveryFileIsInstalledAndNothingElse) {
   EXPECT_NE(mode & fs::perms::others_exec, fs::perms::none) << "runnable by every user";
   for (const std::string& file : InstalledFiles()) {
     if (file == "bin/veltrano-eq") continue;
-    EXPECT_EQ(test::ReadFileBytes(Installed(file)), test::ReadFileBytes(SourceOf(file))) << file;
+    EXPECT_EQ(ContentOf(Installed(file)), test::ReadFileBytes(SourceOf(file))) << file;
   }
 }
 
@@ -139,9 +156,11 @@ TEST_F(InstallTest, MetainfoIsCleanAndNamesTheRelease) {
 }
 
 TEST_F(InstallTest, ManualPageRendersAndNamesEveryOptionOfTheUsage) {
-  const fs::path page = Installed("share/man/man1/veltrano-eq.1");
+  const fs::path page = Installed("share/man/man1/veltrano-eq.1.gz");
   // Formatted with every warning on and the output dropped: only warnings are left.
-  const ToolResult warnings = RunTool({"groff", "-man", "-Tutf8", "-ww", "-z", page.string()});
+  const fs::path text = *scratch_ / "veltrano-eq.1";
+  test::WriteFileBytes(text, ContentOf(page));
+  const ToolResult warnings = RunTool({"groff", "-man", "-Tutf8", "-ww", "-z", text.string()});
   EXPECT_EQ(warnings.exit_code, 0);
   EXPECT_EQ(warnings.output, "");
 
@@ -236,6 +255,51 @@ TEST_F(InstallTest, PackageHoldsTheInstalledFiles) {
   const ToolResult version = RunTool({(Unpacked() / "bin/veltrano-eq").string(), "--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.output, std::string("veltrano-eq ") + VELTRANO_VERSION + "\n");
+}
+
+// Lintian, Debian's own check of a package, finds no error and no warning; among its notes
+// there is none about the hardening Debian builds with (immediate binding, a read-only
+// relocation table, a position-independent program, and fortified calls where the build
+// optimizes without sanitizers).
+TEST_F(InstallTest, LintianFindsNothingWrongWithThePackage) {
+  const ToolResult lintian =
+      RunTool({"lintian", "--display-info", "--fail-on", "error,warning", Deb()});
+  EXPECT_EQ(lintian.exit_code, 0) << lintian.output;
+  std::istringstream lines(lintian.output);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+    EXPECT_FALSE(Contains(line, "hardening-") &&
+                 (VELTRANO_FORTIFIED || !Contains(line, "hardening-no-fortify-functions")))
+        << line;
+  }
+}
+
+// One licence, GPL-3.0-or-later, said alike wherever it is stated, and the changelog's newest
+// entry is the version the program says it is.
+TEST_F(InstallTest, EveryFileStatesTheOneLicenceAndTheChangelogTheVersion) {
+  const fs::path doc = Unpacked() / "share/doc/veltrano-eq";
+  const std::string copyright = test::ReadFileBytes(doc / "copyright");
+  EXPECT_EQ(copyright.rfind(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u);
+  EXPECT_TRUE(Contains(copyright, "\nFiles: *\n")) << copyright;
+  EXPECT_TRUE(Contains(copyright, "\nLicense: GPL-3+\n")) << copyright;
+  EXPECT_TRUE(
+      Contains(copyright, "either version 3 of the License, or (at your option) any later"));
+  EXPECT_TRUE(Contains(copyright, "\"/usr/share/common-licenses/GPL-3\""));
+  EXPECT_TRUE(Contains(ContentOf(Unpacked() / "share/metainfo/org.veltrano.equalizer.metainfo.xml"),
+                       "<project_license>GPL-3.0-or-later</project_license>"));
+  // The licence's text beside the sources is the one Debian ships.
+  EXPECT_EQ(test::ReadFileBytes(fs::path(VELTRANO_SOURCE_DIR) / "LICENSE"),
+            test::ReadFileBytes("/usr/share/common-licenses/GPL-3"));
+
+  const std::string changelog = ContentOf(doc / "changelog.gz");
+  EXPECT_EQ(changelog.rfind(std::string("veltrano-eq (") + VELTRANO_VERSION + ") unstable; ", 0),
+            0u)
+      << changelog;
+  const ToolResult maintainer = RunTool({"dpkg-deb", "--field", Deb(), "Maintainer"});
+  const std::string trailer = " -- " + maintainer.output.substr(0, maintainer.output.size() - 1);
+  EXPECT_TRUE(Contains(changelog, "\n" + trailer + "  ")) << "signed by the maintainer";
 }
 
 }  // namespace
