@@ -28,7 +28,7 @@
 #include "bench_tools.h"
 #include "core/band_table.h"
 #include "core/response_model.h"
-#include "jobs/output_format.h"
+#include "jobs/output_plan.h"
 #include "jobs/program_folder.h"
 #include "jobs/tool_lines.h"
 #include "platform/file_dialog.h"
@@ -127,8 +127,7 @@ std::optional<double> RenderDirectly(const std::filesystem::path& output) {
   const ToolLine line =
       RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
                  JudgedSampleRate(app.SourceSampleRate),
-                 OutputFormatOptions(app.SourceAudioStreams, app.SourceBitRateKbps,
-                                     app.SourceShortPath, output.string()),
+                 PlanOutput(app.SourceProbe, app.SourceShortPath, output.string()).options,
                  output.string());
   std::filesystem::remove(output);
   // The program's render starts after the progress window's idle second; so does this one,

@@ -45,10 +45,10 @@ void BatchProgress::Ended(std::size_t index) {
   if (sources_.size() > 1) Redraw();
 }
 
-void BatchProgress::Print(std::ostream& out, const std::string& text) {
+void BatchProgress::Print(ResultOutput& out, const std::string& text) {
   std::lock_guard lock(mutex_);
   line_.Clear();
-  out << text << std::endl;
+  out.Write(text + "\n");
   if (ended_ < static_cast<int>(sources_.size()) && sources_.size() > 1) Redraw();
 }
 

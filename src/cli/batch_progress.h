@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/progress_line.h"
+#include "cli/result_output.h"
 
 namespace veq {
 
@@ -28,7 +28,7 @@ class BatchProgress {
 
   // Writes one final line in place of the progress line; the progress comes back after it
   // while sources are left.
-  void Print(std::ostream& out, const std::string& text);
+  void Print(ResultOutput& out, const std::string& text);
   // The batch is over: the progress line goes, also when sources were left alone.
   void Finish();
 

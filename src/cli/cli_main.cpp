@@ -1,15 +1,18 @@
 #include "cli/cli_main.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <exception>
 #include <iostream>
+#include <sstream>
 
 #include "cli/cli_arguments.h"
 #include "cli/interrupt_watch.h"
 #include "cli/progress_line.h"
 #include "cli/render_files.h"
 #include "cli/response_table.h"
+#include "cli/result_output.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "jobs/program_folder.h"
@@ -21,6 +24,7 @@ namespace veq {
 namespace {
 
 constexpr int kRefused = 2;
+constexpr int kFailed = 1;
 
 constexpr const char* kUsage =
     R"usage(Usage:
@@ -48,7 +52,8 @@ a render at that rate runs it. Standard error names the filters such a render le
 
 --render runs ffmpeg on each SOURCE as "Save As" does and writes FOLDER/<source name>.
   --ext EXT      give the outputs this extension instead of the source's (with or without
-                 the dot); ffmpeg picks the output format from it
+                 the dot); ffmpeg picks the output format from it, so a source without
+                 an extension needs it
   --overwrite    replace outputs that exist (a source is never replaced)
   --jobs J       render up to J sources at once (default: one per processor)
   --fail-on-clip exit with status 1 when an output was written clipped
@@ -58,19 +63,37 @@ half the rate, or one too wide for its place below it) is left out of that rende
 Each file ends with one line, in the order of the sources: "done: OUT (peak -0.4 dBFS)",
 "done: OUT (clipped: peak +3.1 dBFS)", "done: OUT (peak -0.4 dBFS; 8K band left out at
 16000Hz)", "skipped: OUT exists (use --overwrite)" or "failed: SOURCE: reason". The peak
-is the output's, measured during the render; "clipped" means it reached full scale. The
-output keeps the source's codec (for the same extension), sample format, bit rate and tags
-as far as its format can hold them. On a terminal a progress bar shows the render, or for
-several sources how many have ended and how far each running one is.
+is the output's, measured during the render; "clipped" means it reached full scale. What
+the output lacks of the source follows it: "1.78 s of 3.03 s rendered: the source is cut
+short", "1 of 2 audio streams rendered" (the first is), "cover picture left out" (kept in
+MP3, FLAC, M4A and MP4). Only sound is encoded. The output keeps the source's codec (for the
+same extension), sample format, bit rate and tags as far as its format can hold them. On a
+terminal a progress bar shows the render, or for several sources how many have ended and how
+far each running one is.
 
 Exit status: 0 success, also for a clipped output (unless --fail-on-clip); 1 a file was not
-rendered (or written clipped, with --fail-on-clip), or there is no display for the window;
-2 bad arguments, the preset file cannot be read, or the preset is not saved; 130 interrupted.
+rendered (or written clipped, with --fail-on-clip), the results could not be written to
+standard output, or there is no display for the window; 2 bad arguments, the preset file
+cannot be read, or the preset is not saved; 130 interrupted.
 )usage";
 
 int Refuse(const std::string& reason) {
   std::cerr << "veltrano-eq: " << reason << "; see --help" << std::endl;
   return kRefused;
+}
+
+// A text that could not be written to standard output is said in one line on standard error,
+// and fails the run.
+int WriteFailed(const ResultOutput& out, const char* what) {
+  std::cerr << "veltrano-eq: cannot write " << what << " to standard output: " << out.Error()
+            << std::endl;
+  return kFailed;
+}
+
+// The text, written whole to standard output; the exit status.
+int WriteResult(const std::string& text, const char* what) {
+  ResultOutput out(STDOUT_FILENO);
+  return out.Write(text) ? 0 : WriteFailed(out, what);
 }
 
 // The response of what a render at the rate would run; the filters it would leave out are
@@ -81,19 +104,45 @@ int RunResponse(const CliRequest& request, const EqualizerState& state) {
   const ChainModel chain = ModelEqString(state.EqString, state.MasterGain);
   const std::string leftOut = LeftOutNote(chain, request.sampleRate);
   if (!leftOut.empty()) std::cerr << "veltrano-eq: " << leftOut << std::endl;
-  WriteResponseCsv(chain, request.sampleRate, std::cout);
-  std::cout.flush();
-  return 0;
+  std::ostringstream csv;
+  WriteResponseCsv(chain, request.sampleRate, csv);
+  return WriteResult(csv.str(), "the response");
+}
+
+// The renders, with their result lines on standard output. Lines that could not be written
+// make the run a failed one, however the renders went: nobody has been told of them.
+int RunRender(const CliRequest& request, const EqualizerState& state,
+              const std::string& programFolder) {
+  WatchForInterrupts();
+  ProgressLine progress(STDERR_FILENO);
+  ResultOutput out(STDOUT_FILENO);
+  const int status = RenderSources(request, state, programFolder, out, progress);
+  if (out.Error().empty()) return status;
+  WriteFailed(out, "the results");
+  return status == 0 ? kFailed : status;
+}
+
+// The standard descriptors, before anything else opens a file: a closed standard input or
+// standard error is given the null device, so that no file the program opens takes its number
+// (and a message meant for standard error never goes into it). A closed standard output would
+// lose every result; nothing is done then. False for that.
+bool StandardDescriptorsReady() {
+  if (!IsOpenDescriptor(STDIN_FILENO)) open("/dev/null", O_RDONLY);
+  if (!IsOpenDescriptor(STDOUT_FILENO)) {
+    std::cerr << "veltrano-eq: standard output is closed, so nothing could be reported"
+              << std::endl;
+    return false;
+  }
+  if (!IsOpenDescriptor(STDERR_FILENO)) open("/dev/null", O_WRONLY);
+  return true;
 }
 
 int Run(const CliRequest& request) {
   switch (request.action) {
     case CliAction::Help:
-      std::cout << kUsage;
-      return 0;
+      return WriteResult(kUsage, "the usage");
     case CliAction::Version:
-      std::cout << "veltrano-eq " << VELTRANO_VERSION << '\n';
-      return 0;
+      return WriteResult(std::string("veltrano-eq ") + VELTRANO_VERSION + "\n", "the version");
     case CliAction::Response:
     case CliAction::Render:
       break;
@@ -111,10 +160,7 @@ int Run(const CliRequest& request) {
   }
   const EqualizerState state = SelectedPresetState(request.preset, presetFile);
   if (request.action == CliAction::Response) return RunResponse(request, state);
-
-  WatchForInterrupts();
-  ProgressLine progress(STDERR_FILENO);
-  return RenderSources(request, state, programFolder, std::cout, progress);
+  return RunRender(request, state, programFolder);
 }
 
 }  // namespace
@@ -125,6 +171,7 @@ int RefuseWithUsage(const std::string& reason) {
 }
 
 int CliMain(const std::vector<std::string>& arguments) {
+  if (!StandardDescriptorsReady()) return kFailed;
   const CliParse parse = ParseCliArguments(arguments);
   if (!parse.request) return Refuse(parse.error);
   try {

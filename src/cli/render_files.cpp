@@ -13,8 +13,8 @@
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "jobs/dos_outputs.h"
-#include "jobs/output_format.h"
 #include "jobs/output_peak.h"
+#include "jobs/output_plan.h"
 #include "jobs/output_readers.h"
 #include "jobs/probe_reader.h"
 #include "jobs/render_job.h"
@@ -172,6 +172,16 @@ class SourceRenderer {
           Failed(source, type == fs::file_type::directory ? "is a folder" : "not a regular file");
       return plan;
     }
+    // An empty file holds no sound, whatever its name says.
+    if (IsEmptyFile(plan.sourcePath)) {
+      plan.outcome = Failed(source, "no audio");
+      return plan;
+    }
+    // ffmpeg chooses the output's format by its extension, which the source's name gives.
+    if (request_.extension.empty() && fs::path(plan.sourcePath).extension().empty()) {
+      plan.outcome = Failed(source, "no extension to choose the output's format by (use --ext)");
+      return plan;
+    }
     const std::string name = OutputName(plan.sourcePath, request_.extension);
     plan.shown = (fs::path(request_.outFolder) / name).string();
     plan.outputPath = (folder_ / name).string();
@@ -220,27 +230,33 @@ class SourceRenderer {
           feed.Receive(chunk);
           stop.Check();
         }));
-    const ToolLine line = RenderLine(
-        programFolder_, plan.sourcePath, state_.MasterGain, state_.EqString, rate,
-        OutputFormatOptions(probed.audioStreams, probed.bitRateKbps, plan.sourcePath, outputPath),
-        staged->Path());
+    const OutputPlan output = PlanOutput(probed, plan.sourcePath, outputPath);
+    const ToolLine line = RenderLine(programFolder_, plan.sourcePath, state_.MasterGain,
+                                     state_.EqString, rate, output.options, staged->Path());
     runner.CommandLine(line.text, line.items);
     runner.ExecuteCommand();
     if (Interrupted()) return Interruption(source);
 
+    // The tool names the staged file; the user knows the output's name.
+    const std::string outputs = WithOutputName(runner.Outputs(), staged->Path(), shown);
     if (!RenderSucceeded(runner.ExitStatus(), staged->Path())) {
-      if (!runner.ExitStatus() && runner.Outputs().empty()) {
+      if (!runner.ExitStatus() && outputs.empty()) {
         return Failed(source, "ffmpeg could not be started from " + line.items.front());
       }
-      const std::string last =
-          WithOutputName(LastOutputLine(runner.Outputs()), staged->Path(), shown);
-      return Failed(source, last.empty() ? "ffmpeg wrote no output" : last);
+      return Failed(source, RenderFailureReason(runner.ExitStatus(), outputs));
     }
+    // A header without a frame of sound after it: the file written would hold no audio.
+    if (RenderedNoAudio(outputs)) return Failed(source, "no audio");
+    std::vector<std::string> notes;
+    if (const std::optional<RenderedLength> length = ShortRender(outputs, probed)) {
+      notes.push_back(DescribeShortRender(*length));
+    }
+    notes.insert(notes.end(), output.notes.begin(), output.notes.end());
     std::string reason;
     switch (staged->MoveToOutput(request_.overwrite, reason)) {
       case StagedOutput::Move::kDone:
         NoteWritten(outputPath);
-        return Done(shown, ReadOutputPeak(runner.Outputs()), rate);
+        return Done(shown, ReadOutputPeak(outputs), notes, rate);
       case StagedOutput::Move::kOutputExists:
         return skipped;
       case StagedOutput::Move::kFailed:
@@ -250,16 +266,19 @@ class SourceRenderer {
   }
 
  private:
-  // "done: OUT (peak -0.4 dBFS)", with the filters left out at the source's rate after the
-  // peak: "done: OUT (peak -0.4 dBFS; 8K band left out at 16000Hz)". Without a measured
-  // peak only what was left out, if anything, stands in the brackets.
-  Outcome Done(const std::string& shown, std::optional<double> peak, int rate) const {
+  // "done: OUT (peak -0.4 dBFS)", with what the output lacks of the source after the peak
+  // (`lacks`: how much of it was rendered, the streams left out) and then the filters left out
+  // at the source's rate: "done: OUT (peak -0.4 dBFS; cover picture left out; 8K band left out
+  // at 16000Hz)". Without a measured peak only the notes, if any, stand in the brackets.
+  Outcome Done(const std::string& shown, std::optional<double> peak,
+               const std::vector<std::string>& lacks, int rate) const {
     Outcome outcome{"done: " + shown, true};
     std::vector<std::string> notes;
     if (peak) {
       notes.push_back(DescribePeak(*peak));
       outcome.clipped = PeakClips(*peak);
     }
+    notes.insert(notes.end(), lacks.begin(), lacks.end());
     const std::string leftOut =
         LeftOutNote(ModelEqString(state_.EqString, state_.MasterGain), rate);
     if (!leftOut.empty()) notes.push_back(leftOut);
@@ -296,7 +315,7 @@ class SourceRenderer {
 }  // namespace
 
 int RenderSources(const CliRequest& request, const EqualizerState& state,
-                  const std::string& programFolder, std::ostream& out, ProgressLine& progress) {
+                  const std::string& programFolder, ResultOutput& out, ProgressLine& progress) {
   BatchProgress batch(progress, request.sources);
   SourceRenderer renderer(request, state, programFolder, batch);
   const std::size_t count = request.sources.size();

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "cli/cli_arguments.h"
 #include "cli/progress_line.h"
+#include "cli/result_output.h"
 #include "core/equalizer_state.h"
 
 namespace veq {
@@ -21,6 +21,6 @@ namespace veq {
 // --fail-on-clip, one was written clipped), and kInterruptedStatus when a signal stopped the
 // run (the running renders are stopped and the sources not started are left alone).
 int RenderSources(const CliRequest& request, const EqualizerState& state,
-                  const std::string& programFolder, std::ostream& out, ProgressLine& progress);
+                  const std::string& programFolder, ResultOutput& out, ProgressLine& progress);
 
 }  // namespace veq

@@ -10,15 +10,6 @@ namespace veq {
 
 namespace {
 
-// The extension of a path without its dot, in lower case.
-std::string Extension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  if (!extension.empty()) extension.erase(0, 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
-
 // The encoder of this FFmpeg that writes a codec as the probe names it; empty when there is
 // none (a decoder only, or an encoder still marked experimental).
 std::string EncoderOf(const std::string& codec) {
@@ -112,6 +103,14 @@ int Mp3RateAtLeast(int kbps, int sampleRate) {
 
 }  // namespace
 
+std::string LowerExtension(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  if (!extension.empty()) extension.erase(0, 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
 std::vector<std::string> OutputFormatOptions(const std::vector<AudioStreamFacts>& streams,
                                              std::optional<int> fileBitRateKbps,
                                              const std::string& sourcePath,
@@ -121,9 +120,9 @@ std::vector<std::string> OutputFormatOptions(const std::vector<AudioStreamFacts>
   // The stream's tags join the file's; the file's win where both have one.
   std::vector<std::string> options = {"-map_metadata", "0", "-map_metadata", "0:s:a:0"};
 
-  const std::string extension = Extension(outputPath);
+  const std::string extension = LowerExtension(outputPath);
   std::string codec = DefaultCodecOf(extension);
-  if (extension == Extension(sourcePath) && !EncoderOf(stream.codec).empty()) {
+  if (extension == LowerExtension(sourcePath) && !EncoderOf(stream.codec).empty()) {
     codec = stream.codec;
   } else if (const std::optional<SampleKind> kind = LosslessSamples(stream);
              kind && (extension == "wav" || extension == "aif" || extension == "aiff" ||

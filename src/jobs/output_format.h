@@ -25,6 +25,10 @@ namespace veq {
 // `streams` and `fileBitRateKbps` are what the source's probe read; `outputPath` gives the
 // output's extension (a staged name keeps it). Nothing for a source without a known audio
 // stream.
+// The extension of a path without its dot, in lower case ("WAV" gives "wav"); empty when the
+// name has none.
+std::string LowerExtension(const std::string& path);
+
 std::vector<std::string> OutputFormatOptions(const std::vector<AudioStreamFacts>& streams,
                                              std::optional<int> fileBitRateKbps,
                                              const std::string& sourcePath,

@@ -11,25 +11,41 @@ namespace {
 
 constexpr std::string_view kLinePrefix = "[astats@output_peak ";
 constexpr std::string_view kPeakKey = "Peak level dB: ";
+constexpr std::string_view kSamplesKey = "Number of samples: ";
 
-}  // namespace
-
-std::optional<double> ReadOutputPeak(std::string_view outputs) {
-  for (size_t at = outputs.rfind(kPeakKey); at != std::string_view::npos;
-       at = at == 0 ? std::string_view::npos : outputs.rfind(kPeakKey, at - 1)) {
+// The value of the measurement's last report of `key`, to the end of its line; the tool
+// writes the reports after its last progress line.
+std::optional<std::string> LastReport(std::string_view outputs, std::string_view key) {
+  for (size_t at = outputs.rfind(key); at != std::string_view::npos;
+       at = at == 0 ? std::string_view::npos : outputs.rfind(key, at - 1)) {
     const size_t start = outputs.find_last_of("\r\n", at);
     const std::string_view line = outputs.substr(start == std::string_view::npos ? 0 : start + 1);
     if (!IsOutputPeakLine(line)) continue;
     const size_t end = outputs.find_first_of("\r\n", at);
-    const size_t from = at + kPeakKey.size();
-    const std::string number(
-        outputs.substr(from, end == std::string_view::npos ? end : end - from));
-    char* parsed = nullptr;
-    const double value = std::strtod(number.c_str(), &parsed);
-    if (parsed == number.c_str() || std::isnan(value)) return std::nullopt;
-    return value;
+    const size_t from = at + key.size();
+    return std::string(outputs.substr(from, end == std::string_view::npos ? end : end - from));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> ReadOutputPeak(std::string_view outputs) {
+  const std::optional<std::string> number = LastReport(outputs, kPeakKey);
+  if (!number) return std::nullopt;
+  char* parsed = nullptr;
+  const double value = std::strtod(number->c_str(), &parsed);
+  if (parsed == number->c_str() || std::isnan(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<long long> ReadMeasuredSamples(std::string_view outputs) {
+  const std::optional<std::string> number = LastReport(outputs, kSamplesKey);
+  if (!number || number->empty() || number->find_first_not_of("0123456789") != std::string::npos ||
+      number->size() > 18) {
+    return std::nullopt;
+  }
+  return std::stoll(*number);
 }
 
 bool IsOutputPeakLine(std::string_view line) {

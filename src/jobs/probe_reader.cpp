@@ -74,21 +74,67 @@ std::vector<std::string_view> DetailFields(std::string_view details) {
   return fields;
 }
 
+// A stream line taken apart: "  Stream #0:1[0x2](eng): Video: mjpeg ..." has the number
+// "0:1[0x2](eng)", the kind "Video" and the details "mjpeg ...".
+struct StreamLine {
+  std::string_view number;
+  std::string_view kind;
+  std::string_view details;
+};
+
+std::optional<StreamLine> SplitStreamLine(std::string_view line) {
+  constexpr std::string_view kStream = "Stream #";
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  if (line.substr(0, kStream.size()) != kStream) return std::nullopt;
+  // The stream's number ("0:0", "0:0(eng)", "0:1[0x1c0]") holds no blank, nor does the kind.
+  const std::size_t numberEnd = line.find(": ");
+  if (numberEnd == std::string_view::npos) return std::nullopt;
+  const std::size_t kindEnd = line.find(": ", numberEnd + 2);
+  if (kindEnd == std::string_view::npos) return std::nullopt;
+  StreamLine parts;
+  parts.number = line.substr(kStream.size(), numberEnd - kStream.size());
+  parts.kind = line.substr(numberEnd + 2, kindEnd - numberEnd - 2);
+  parts.details = line.substr(kindEnd + 2);
+  if (parts.number.find(' ') != std::string_view::npos ||
+      parts.kind.find(' ') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return parts;
+}
+
+// "00:00:03.03" gives 3.03; hours of any number of digits, minutes and seconds of two, and
+// the fraction of any number of digits. Nothing for any other text.
+std::optional<double> ClockSeconds(std::string_view text) {
+  std::size_t digits = 0;
+  const std::optional<int> hours = LeadingNumber(text, digits);
+  if (!hours || text.substr(digits, 1) != ":") return std::nullopt;
+  text.remove_prefix(digits + 1);
+  const std::optional<int> minutes = LeadingNumber(text, digits);
+  if (!minutes || digits != 2 || *minutes > 59 || text.substr(digits, 1) != ":") {
+    return std::nullopt;
+  }
+  text.remove_prefix(digits + 1);
+  const std::optional<int> seconds = LeadingNumber(text, digits);
+  if (!seconds || digits != 2 || *seconds > 59) return std::nullopt;
+  text.remove_prefix(digits);
+  double fraction = 0;
+  if (!text.empty() && text.front() == '.') {
+    double scale = 0.1;
+    for (text.remove_prefix(1); !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+         text.remove_prefix(1), scale /= 10) {
+      fraction += (text[0] - '0') * scale;
+    }
+  }
+  if (!text.empty()) return std::nullopt;
+  return *hours * 3600.0 + *minutes * 60.0 + *seconds + fraction;
+}
+
 }  // namespace
 
 std::optional<AudioStreamFacts> ReadAudioStreamLine(std::string_view line) {
-  constexpr std::string_view kStream = "Stream #";
-  constexpr std::string_view kAudio = "Audio: ";
-  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-  if (line.substr(0, kStream.size()) != kStream) return std::nullopt;
-  // The stream's number ("0:0", "0:0(eng)", "0:1[0x1c0]") holds no blank.
-  const std::size_t kind = line.find(": ");
-  if (kind == std::string_view::npos ||
-      line.substr(kStream.size(), kind - kStream.size()).find(' ') != std::string_view::npos ||
-      line.substr(kind + 2, kAudio.size()) != kAudio) {
-    return std::nullopt;
-  }
-  const std::vector<std::string_view> fields = DetailFields(line.substr(kind + 2 + kAudio.size()));
+  const std::optional<StreamLine> parts = SplitStreamLine(line);
+  if (!parts || parts->kind != "Audio") return std::nullopt;
+  const std::vector<std::string_view> fields = DetailFields(parts->details);
   AudioStreamFacts stream;
   stream.codec = std::string(FirstWord(fields.front()));
   for (std::size_t i = 1; i < fields.size(); ++i) {
@@ -107,6 +153,19 @@ std::optional<AudioStreamFacts> ReadAudioStreamLine(std::string_view line) {
   return stream;
 }
 
+std::optional<PictureStreamFacts> ReadPictureStreamLine(std::string_view line) {
+  const std::optional<StreamLine> parts = SplitStreamLine(line);
+  if (!parts || parts->kind != "Video" ||
+      parts->details.find("(attached pic)") == std::string_view::npos) {
+    return std::nullopt;
+  }
+  PictureStreamFacts picture;
+  // The language and the container's own id are no part of the number -map takes.
+  picture.stream = std::string(parts->number.substr(0, parts->number.find_first_of("[(")));
+  picture.codec = std::string(FirstWord(DetailFields(parts->details).front()));
+  return picture;
+}
+
 void ProbeReader::Receive(std::string_view chunk) {
   if (facts_.ended) return;
   facts_.ended = chunk.empty();
@@ -122,6 +181,11 @@ void ProbeReader::Receive(std::string_view chunk) {
     const std::string_view line = std::string_view(text_).substr(start, end - start);
     if (!facts_.duration && line.find("Duration:") != std::string_view::npos) {
       facts_.duration = ReadDuration(line);
+      constexpr std::string_view kDuration = "Duration: ";
+      if (const std::size_t at = line.find(kDuration); at != std::string_view::npos) {
+        const std::string_view time = line.substr(at + kDuration.size());
+        facts_.durationSeconds = ClockSeconds(time.substr(0, time.find(',')));
+      }
       constexpr std::string_view kBitRate = "bitrate: ";
       if (const std::size_t at = line.find(kBitRate); at != std::string_view::npos) {
         facts_.bitRateKbps = BitRateField(line.substr(at + kBitRate.size()));
@@ -129,6 +193,12 @@ void ProbeReader::Receive(std::string_view chunk) {
     }
     if (std::optional<AudioStreamFacts> stream = ReadAudioStreamLine(line)) {
       facts_.audioStreams.push_back(std::move(*stream));
+    }
+    if (std::optional<PictureStreamFacts> picture = ReadPictureStreamLine(line)) {
+      facts_.pictures.push_back(std::move(*picture));
+    }
+    if (line.find("Estimating duration from bitrate") != std::string_view::npos) {
+      facts_.durationEstimated = true;
     }
     start = end + 1;
   }

@@ -22,15 +22,32 @@ struct AudioStreamFacts {
   bool operator==(const AudioStreamFacts&) const = default;
 };
 
+// An attached picture (cover art) as its stream line describes it:
+//   Stream #0:1: Video: mjpeg (Baseline), yuvj444p(pc), 300x300 [SAR 1:1 DAR 1:1], 90k tbn
+//   (attached pic)
+struct PictureStreamFacts {
+  std::string stream;  // "0:1": the file's number and the stream's, as ffmpeg's -map takes them
+  std::string codec;   // "mjpeg", "png"
+
+  bool operator==(const PictureStreamFacts&) const = default;
+};
+
 // What the probe has said about a source so far.
 struct ProbeFacts {
   // The duration as ReadDuration reads it (whole seconds as digits, empty text for "N/A"),
   // once its line has arrived.
   std::optional<std::string> duration;
+  // The same duration to the hundredth of a second the line gives ("00:00:03.03" is 3.03).
+  std::optional<double> durationSeconds;
+  // The probe said it estimated the duration from the bit rate (a stream without a frame
+  // count in its header), so the file announces no duration of its own.
+  bool durationEstimated = false;
   // The whole file's bit rate from the duration's line ("bitrate: 111 kb/s"), when it has one.
   std::optional<int> bitRateKbps;
   // The audio streams of the complete stream lines, in their order.
   std::vector<AudioStreamFacts> audioStreams;
+  // The attached pictures among the video streams, in their order.
+  std::vector<PictureStreamFacts> pictures;
   // The probe's output has ended, so the list above is the whole list.
   bool ended = false;
 };
@@ -53,5 +70,9 @@ ProbeFacts ReadProbe(std::string_view output);
 
 // The audio stream a stream line describes; nothing for another kind of line.
 std::optional<AudioStreamFacts> ReadAudioStreamLine(std::string_view line);
+
+// The attached picture a stream line describes; nothing for another kind of line (a video
+// that is no attached picture included).
+std::optional<PictureStreamFacts> ReadPictureStreamLine(std::string_view line);
 
 }  // namespace veq

@@ -1,5 +1,8 @@
 #include "jobs/render_job.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "jobs/output_peak.h"
@@ -54,19 +57,68 @@ std::string RenderFailureReason(std::optional<int> exitStatus, std::string_view 
     return "ffmpeg was stopped by signal " + std::to_string(*exitStatus - kSignalled);
   }
   std::string line = LastOutputLine(outputs);
-  if (line == "Conversion failed!") {
-    // The lines before ffmpeg's closing words say what went wrong.
-    const size_t end = outputs.rfind(line);
-    line = LastOutputLine(outputs.substr(0, end));
-  }
+  // The lines before ffmpeg's closing words say what went wrong.
+  const auto lineBefore = [&outputs](const std::string& last) {
+    return LastOutputLine(outputs.substr(0, outputs.rfind(last)));
+  };
+  if (line == "Conversion failed!") line = lineBefore(line);
   const std::optional<std::string> time = ReadTimeReport(line);
   if (line.empty() || (time && ParseTimeOfDay(*time))) {
     return exitStatus ? "ffmpeg ended with status " + std::to_string(*exitStatus)
                       : std::string("ffmpeg ended early");
   }
+  constexpr std::string_view kCatchAll = ": Invalid argument";
+  if (line.size() > kCatchAll.size() &&
+      line.compare(line.size() - kCatchAll.size(), kCatchAll.size(), kCatchAll) == 0) {
+    // "[NULL @ 0x55...] Unable to find a suitable output format for 'out.xyz'"
+    const std::string before = lineBefore(line);
+    const size_t context = before.find("] ");
+    if (!before.empty() && before.front() == '[' && context != std::string::npos &&
+        context + 2 < before.size()) {
+      return before.substr(context + 2);
+    }
+  }
   const size_t colon = line.rfind(": ");
   if (colon == std::string::npos || colon + 2 == line.size()) return line;
   return line.substr(colon + 2);
+}
+
+bool RenderedNoAudio(std::string_view outputs) {
+  return ReadMeasuredSamples(outputs) == 0;
+}
+
+std::optional<RenderedLength> ShortRender(std::string_view outputs, const ProbeFacts& probe) {
+  constexpr double kFramesCouldExplain = 0.25;
+  const std::optional<long long> samples = ReadMeasuredSamples(outputs);
+  const int rate = probe.audioStreams.empty() ? 0 : probe.audioStreams.front().sampleRate;
+  if (!samples || rate <= 0 || !probe.durationSeconds || probe.durationEstimated) {
+    return std::nullopt;
+  }
+  RenderedLength length{static_cast<double>(*samples) / rate, *probe.durationSeconds};
+  if (length.announced - length.seconds <= kFramesCouldExplain) return std::nullopt;
+  return length;
+}
+
+std::string DescribeSeconds(double seconds) {
+  // Hundredths, rounded once, so that 59.999 reads "1:00.00" and never "0:60.00".
+  const long long hundredths = std::llround(std::max(seconds, 0.0) * 100);
+  const long long whole = hundredths / 100;
+  const int fraction = static_cast<int>(hundredths % 100);
+  char text[48];
+  if (whole < 60) {
+    std::snprintf(text, sizeof text, "%lld.%02d s", whole, fraction);
+  } else if (whole < 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02d", whole / 60, whole % 60, fraction);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%02d", whole / 3600, whole / 60 % 60,
+                  whole % 60, fraction);
+  }
+  return text;
+}
+
+std::string DescribeShortRender(const RenderedLength& length) {
+  return DescribeSeconds(length.seconds) + " of " + DescribeSeconds(length.announced) +
+         " rendered: the source is cut short";
 }
 
 std::string WithOutputName(std::string text, const std::string& stagedPath,

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "jobs/probe_reader.h"
+
 namespace veq {
 
 // The line a staged output file holds until ffmpeg writes it.
@@ -20,9 +22,33 @@ std::string LastOutputLine(std::string_view outputs);
 // Why a render failed, in a few words for the window, from the tool's exit status and
 // output. A signal that ended the tool is the reason; else the last line, or the one before
 // ffmpeg's closing "Conversion failed!": what follows its last ": " ("out.wav: Permission
-// denied" gives "Permission denied"), or the line itself. A line that is only a progress
-// report says nothing; then the exit status is the reason.
+// denied" gives "Permission denied"), or the line itself. ffmpeg ends a refusal of its options
+// with the catch-all "<file>: Invalid argument"; the message of the line before it is then the
+// reason ("Unable to find a suitable output format for 'out.xyz'"). A line that is only a
+// progress report says nothing; then the exit status is the reason.
 std::string RenderFailureReason(std::optional<int> exitStatus, std::string_view outputs);
+
+// A finished render that holds no audio: the measurement counted no sample (a source whose
+// header promises sound but that holds no frame of it).
+bool RenderedNoAudio(std::string_view outputs);
+
+// How much of the source a finished render holds, against the duration the source announced.
+struct RenderedLength {
+  double seconds = 0;    // rendered: the samples the measurement counted, at the source's rate
+  double announced = 0;  // the duration in the source's header
+};
+
+// The render's length when it falls short of the duration the source announces, by more than
+// the frames of a codec could explain (a quarter of a second): a source cut short, or damaged
+// part of the way. Nothing when it holds it all, or when one of them is unknown (no sample
+// rate, no count, a duration the probe only estimated from the bit rate).
+std::optional<RenderedLength> ShortRender(std::string_view outputs, const ProbeFacts& probe);
+
+// A length to the hundredth of a second: "1.78 s", "3:45.20", "1:02:03.40".
+std::string DescribeSeconds(double seconds);
+
+// "1.78 s of 3.03 s rendered: the source is cut short"
+std::string DescribeShortRender(const RenderedLength& length);
 
 // The tool's words with every mention of the staged file it wrote replaced by the output's
 // name, which is the name the user knows.

@@ -13,6 +13,10 @@ std::string GetShortPath(const std::string& path);
 // name that does not exist.
 bool IsOtherThanRegularFile(const std::string& path);
 
+// Whether the path names a regular file that holds nothing (through links too): no tool could
+// find sound in it.
+bool IsEmptyFile(const std::string& path);
+
 // Whether two paths name the same file (through links or other spellings too).
 bool IsSameFile(const std::string& a, const std::string& b);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,13 +24,11 @@ struct AppContext {
   std::string SourceShortPath;  // the source as the tool lines use it
   std::string SourceDuration;   // whole seconds as digits, or empty
   int SourceSampleRate = 0;     // Hz, as the probe read it; 0 until then
-  // The source's audio streams as its probe listed them; SourceProbed once the probe's
-  // output has ended, so that an empty list means the source has no audio.
-  std::vector<AudioStreamFacts> SourceAudioStreams;
-  bool SourceProbed = false;
-  std::optional<int> SourceBitRateKbps;  // the whole file's, from the probe's duration line
-  std::string OutputPath;                // as the save dialog returned it
-  std::string OutputShortPath;           // the output as the render line uses it
+  // What the source's probe read, once its output has ended (SourceProbe.ended), so that an
+  // empty list of audio streams then means the source has no audio.
+  ProbeFacts SourceProbe;
+  std::string OutputPath;       // as the save dialog returned it
+  std::string OutputShortPath;  // the output as the render line uses it
 
   bool MainWindowMinimized = false;
 

@@ -49,9 +49,7 @@ void Form1::GetSourceDuration() {
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
   const ToolLine line = ProbeLine(ProgramFolder(), App().SourceShortPath);
   probe_ = ProbeReader();
-  App().SourceAudioStreams.clear();
-  App().SourceProbed = false;
-  App().SourceBitRateKbps.reset();
+  App().SourceProbe = ProbeFacts();
   // A new source's rate is unknown until its probe reads it.
   if (App().SourceSampleRate != 0) {
     App().SourceSampleRate = 0;
@@ -91,11 +89,7 @@ void Form1::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
     app.SourceSampleRate = facts.audioStreams.front().sampleRate;
     ResponseChanged();
   }
-  if (facts.ended) {
-    app.SourceAudioStreams = facts.audioStreams;
-    app.SourceBitRateKbps = facts.bitRateKbps;
-    app.SourceProbed = true;
-  }
+  if (facts.ended) app.SourceProbe = facts;
 }
 
 }  // namespace veq

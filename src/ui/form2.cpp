@@ -1,10 +1,11 @@
 #include "ui/form2.h"
 
+#include <QFontMetrics>
 #include <cstdlib>
 
 #include "core/response_model.h"
-#include "jobs/output_format.h"
 #include "jobs/output_peak.h"
+#include "jobs/output_plan.h"
 #include "jobs/program_folder.h"
 #include "jobs/render_job.h"
 #include "jobs/tool_lines.h"
@@ -24,6 +25,43 @@ Label* MakeLabel(QWidget* parent, const QString& caption, int x, int y, int w, i
   label->setGeometry(x, y, w, h);
   SetBackColor(*label, back);
   return label;
+}
+
+// What the window says of a finished render: "Progress: 100% Completed, peak -0.4 dBFS"; with
+// what the file lacks of the source, "Completed, peak -0.4 dBFS; cover picture left out", or
+// for a source cut short "Rendered 1.78 s of 3.03 s, peak -0.4 dBFS". The tip then says it all.
+struct Completion {
+  std::string caption;
+  std::string tip;
+};
+
+Completion DescribeCompletion(std::optional<double> peak,
+                              const std::optional<RenderedLength>& length,
+                              const std::vector<std::string>& lacks) {
+  Completion completion;
+  std::string head = lacks.empty() ? "Progress: 100% Completed" : "Completed";
+  if (length) {
+    head = "Rendered " + DescribeSeconds(length->seconds) + " of " +
+           DescribeSeconds(length->announced);
+  }
+  completion.caption = head;
+  std::vector<std::string> notes;
+  if (peak) {
+    completion.caption += ", " + DescribePeak(*peak);
+    notes.push_back(DescribePeak(*peak));
+  }
+  if (length) notes.push_back(DescribeShortRender(*length));
+  for (const std::string& lack : lacks) {
+    completion.caption += "; " + lack;
+    notes.push_back(lack);
+  }
+  if (length || !lacks.empty()) {
+    completion.tip = "Completed";
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      completion.tip += (i == 0 ? ": " : "; ") + notes[i];
+    }
+  }
+  return completion;
 }
 
 }  // namespace
@@ -113,15 +151,16 @@ void Form2::DosCommand() {
     outputs_.pop_back();
   }
   const AppContext& app = App();
+  // The source's facts as they are now: another source may be opened while this one renders.
+  const ProbeFacts probe = app.SourceProbe;
+  OutputPlan output;
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
   if (runner && staged) {
-    // The output keeps the source's format as the command line's render does.
+    // The output holds what the command line's render writes, in the source's format.
+    output = PlanOutput(probe, app.SourceShortPath, staged->OutputPath());
     const ToolLine line =
         RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
-                   JudgedSampleRate(app.SourceSampleRate),
-                   OutputFormatOptions(app.SourceAudioStreams, app.SourceBitRateKbps,
-                                       app.SourceShortPath, staged->OutputPath()),
-                   staged->Path());
+                   JudgedSampleRate(app.SourceSampleRate), output.options, staged->Path());
     runner->CommandLine(line.text, line.items);
     runner->ExecuteCommand();
   }
@@ -139,23 +178,36 @@ void Form2::DosCommand() {
   std::string reason = RenderFailureReason(status, outputs);
   std::string detail = lastLine.empty() ? reason : lastLine;
   bool succeeded = false;
+  bool noAudio = false;
   if (!staged) {
     reason = detail = "The output file could not be created.";
   } else if (!status && lastLine.empty()) {
     reason = detail = "ffmpeg could not be started.";
   } else if (!stopRequested_ && RenderSucceeded(status, staged->Path())) {
-    succeeded = StoreOutput(*staged, reason);
-    detail = reason;
+    // A header without a frame of sound after it: the file would hold no audio.
+    noAudio = RenderedNoAudio(outputs);
+    if (!noAudio) {
+      succeeded = StoreOutput(*staged, reason);
+      detail = reason;
+    }
   }
   // A failed or stopped render, or one the name could not take, leaves only its staged file,
   // which goes now; the chosen name holds what it held before.
   staged.reset();
   if (!IsUnloaded()) {
     if (succeeded) {
-      std::string completed = "Progress: 100% Completed";
-      if (peak) completed += ", " + DescribePeak(*peak);
-      label1_[2]->SetCaption(QString::fromStdString(completed));
-      label1_[2]->setToolTip({});
+      const Completion completion =
+          DescribeCompletion(peak, ShortRender(outputs, probe), output.notes);
+      // A caption wider than its label ends in an ellipsis; the tip holds the whole.
+      const QString caption = QFontMetrics(label1_[2]->font())
+                                  .elidedText(QString::fromStdString(completion.caption),
+                                              Qt::ElideRight, label1_[2]->width());
+      label1_[2]->SetCaption(caption);
+      label1_[2]->setToolTip(QString::fromStdString(completion.tip));
+    } else if (noAudio) {
+      const QString text("Not saved: no audio");
+      label1_[2]->SetCaption(text);
+      label1_[2]->setToolTip(text);
     } else {
       label1_[2]->SetCaption(QString::fromStdString("Render Failed: " + reason));
       label1_[2]->setToolTip(QString::fromStdString(detail));

@@ -14,12 +14,17 @@ namespace veq {
 
 namespace {
 
-// Why the source cannot be rendered; empty when it can. A source that has gone is left to
-// ffmpeg, which says so.
+// Why the source cannot be rendered into the chosen name; empty when it can. A source that has
+// gone is left to ffmpeg, which says so.
 std::string SourceRefusal(const AppContext& app) {
   if (IsOtherThanRegularFile(app.SourceShortPath)) return "the source is not a regular file";
-  if (app.SourceProbed && app.SourceAudioStreams.empty()) return "no audio stream";
+  if (IsEmptyFile(app.SourceShortPath)) return "no audio";
+  if (app.SourceProbe.ended && app.SourceProbe.audioStreams.empty()) return "no audio stream";
   if (IsSameFile(app.OutputPath, app.SourceShortPath)) return "that file is the source";
+  // ffmpeg chooses the output's format by its extension ("All File Types" adds none).
+  if (std::filesystem::path(app.OutputPath).extension().empty()) {
+    return "the file name needs an extension, such as .wav";
+  }
   return {};
 }
 

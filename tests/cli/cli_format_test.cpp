@@ -190,10 +190,10 @@ TEST(CliFormatTest, TheOutputKeepsWhatItsFormatCanHoldOfTheSource) {
   for (const auto& call : calls) {
     const auto af = std::find(call.begin(), call.end(), "-af");
     ASSERT_NE(af, call.end());
-    ASSERT_LT(af + 4, call.end());
+    ASSERT_LT(af + 6, call.end());
     EXPECT_EQ(af[1], filter);
-    EXPECT_EQ(std::vector<std::string>(af + 2, af + 5),
-              (std::vector<std::string>{"-filter_threads", "1", "-map_metadata"}));
+    EXPECT_EQ(std::vector<std::string>(af + 2, af + 7),
+              (std::vector<std::string>{"-filter_threads", "1", "-map", "0:a:0", "-map_metadata"}));
     EXPECT_NE(call.back().find("/.veltrano-"), std::string::npos) << "the staged output is last";
   }
 }

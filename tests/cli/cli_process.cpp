@@ -65,7 +65,8 @@ int WaitStatus(pid_t pid) {
 }  // namespace
 
 CliRun RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& programFolder,
-              const std::filesystem::path& workFolder, const std::vector<std::string>& variables) {
+              const std::filesystem::path& workFolder, const std::vector<std::string>& variables,
+              StandardOutput output) {
   const TempDir capture;
   const std::string outFile = (capture / "out").string();
   const std::string errFile = (capture / "err").string();
@@ -77,8 +78,18 @@ CliRun RunCli(const std::vector<std::string>& arguments, const std::filesystem::
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  switch (output) {
+    case StandardOutput::kFile:
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      break;
+    case StandardOutput::kFullDevice:
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+      break;
+    case StandardOutput::kClosed:
+      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+      break;
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
@@ -90,7 +101,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const std::filesystem::
 
   CliRun run;
   run.status = WaitStatus(pid);
-  run.out = ReadFileBytes(outFile);
+  if (output == StandardOutput::kFile) run.out = ReadFileBytes(outFile);
   run.err = ReadFileBytes(errFile);
   return run;
 }

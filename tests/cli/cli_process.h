@@ -16,13 +16,18 @@ struct CliRun {
   std::string err;  // standard error
 };
 
+// Where a run's standard output goes: a file the test reads back into `out`, the full device
+// (/dev/full: every write fails for want of space), or nowhere (the descriptor closed).
+enum class StandardOutput { kFile, kFullDevice, kClosed };
+
 // Runs the built veltrano-eq with the arguments, its program folder pointed at
 // `programFolder` through VELTRANO_PROGRAM_FOLDER, in the folder `workFolder`, without a
 // display and with standard output and standard error on files (not a terminal).
 // `variables` ("NAME=value") replace the test's own.
 CliRun RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& programFolder,
               const std::filesystem::path& workFolder,
-              const std::vector<std::string>& variables = {});
+              const std::vector<std::string>& variables = {},
+              StandardOutput output = StandardOutput::kFile);
 
 // The same on a pseudo terminal: standard output and standard error both go to it, and
 // everything it shows comes back in `out`. `onOutput` sees the text so far after each read

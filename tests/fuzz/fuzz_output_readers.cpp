@@ -199,6 +199,16 @@ void CheckLastLine(std::string_view outputs) {
   Require(!veq::IsOutputPeakLine(line), "a peak line is never the last line");
 }
 
+// The samples the measurement counted: a whole number the output holds after the key.
+void CheckMeasuredSamples(std::string_view outputs) {
+  const std::optional<long long> samples = veq::ReadMeasuredSamples(outputs);
+  if (!samples) return;
+  Require(*samples >= 0, "a count is never negative");
+  Require(outputs.find(std::to_string(*samples)) != std::string_view::npos,
+          "the count is one the output gives");
+  Require(veq::RenderedNoAudio(outputs) == (*samples == 0), "no sample is no audio");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -207,6 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckDuration(whole);
   CheckTimeReport(whole);
   CheckLastLine(whole);
+  CheckMeasuredSamples(whole);
   for (std::size_t piece : {1, 7, 256}) CheckTimeReportReader(whole, piece);
 
   // The progress bar's limit and value come from the end of the input; the bar keeps

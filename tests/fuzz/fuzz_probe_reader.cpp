@@ -20,7 +20,9 @@ namespace {
 using veq::fuzz::Require;
 
 bool SameFacts(const veq::ProbeFacts& a, const veq::ProbeFacts& b) {
-  return a.duration == b.duration && a.audioStreams == b.audioStreams && a.ended == b.ended;
+  return a.duration == b.duration && a.durationSeconds == b.durationSeconds &&
+         a.durationEstimated == b.durationEstimated && a.audioStreams == b.audioStreams &&
+         a.pictures == b.pictures && a.ended == b.ended;
 }
 
 // What a probe output says, read line by line without the reader: a line ends at a carriage
@@ -28,6 +30,7 @@ bool SameFacts(const veq::ProbeFacts& a, const veq::ProbeFacts& b) {
 struct LineFacts {
   std::optional<std::string> duration;
   std::vector<veq::AudioStreamFacts> audioStreams;
+  std::vector<veq::PictureStreamFacts> pictures;
 };
 
 LineFacts ReadLines(std::string_view output, bool ended) {
@@ -40,6 +43,7 @@ LineFacts ReadLines(std::string_view output, bool ended) {
       facts.duration = veq::ReadDuration(line);
     }
     if (auto stream = veq::ReadAudioStreamLine(line)) facts.audioStreams.push_back(*stream);
+    if (auto picture = veq::ReadPictureStreamLine(line)) facts.pictures.push_back(*picture);
     if (end == std::string_view::npos) break;
     output.remove_prefix(end + 1);
   }
@@ -75,6 +79,7 @@ void CheckChunks(std::string_view output, std::vector<std::size_t> cuts,
     Require(!facts.ended, "the output goes on until the empty chunk");
     Require(facts.duration == sofar.duration, "the duration comes with its whole line");
     Require(facts.audioStreams == sofar.audioStreams, "the streams of the whole lines so far");
+    Require(facts.pictures == sofar.pictures, "the pictures of the whole lines so far");
     Require(facts.audioStreams.size() <= whole.audioStreams.size() &&
                 std::equal(facts.audioStreams.begin(), facts.audioStreams.end(),
                            whole.audioStreams.begin()),
@@ -139,7 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LineFacts lines = ReadLines(output, true);
   Require(whole.duration == lines.duration, "the first Duration: line gives the duration");
   Require(whole.audioStreams == lines.audioStreams, "every audio stream line is read, in order");
+  Require(whole.pictures == lines.pictures, "every attached picture's line is read, in order");
   for (const veq::AudioStreamFacts& stream : whole.audioStreams) CheckStream(stream);
+  for (const veq::PictureStreamFacts& picture : whole.pictures) {
+    Require(picture.stream.find_first_of(" [(") == std::string::npos,
+            "a picture's stream number is what -map takes");
+  }
+  Require(!whole.durationSeconds || (*whole.durationSeconds >= 0 && whole.duration),
+          "an exact duration comes with the duration's line");
 
   // Where the runner's reads cut the output comes from the end of the input.
   FuzzedDataProvider provider(data, size);

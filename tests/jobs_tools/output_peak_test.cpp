@@ -42,6 +42,21 @@ TEST(OutputPeakTest, ReadsTheMeasurementFromTheLastLines) {
                    -0.4);
 }
 
+TEST(OutputPeakTest, ReadsTheSamplesTheMeasurementCounted) {
+  const std::string counted =
+      TailWithPeak("-2.2") + "[astats@output_peak @ 0x564d1ae47740] Number of samples: 78383\n";
+  EXPECT_EQ(ReadMeasuredSamples(counted), 78383);
+  EXPECT_EQ(ReadMeasuredSamples("[astats@output_peak @ 0x1] Overall\n"
+                                "[astats@output_peak @ 0x1] Peak level dB: nan\n"
+                                "[astats@output_peak @ 0x1] Number of samples: 0\n"),
+            0)
+      << "nothing went through";
+  EXPECT_FALSE(ReadMeasuredSamples(TailWithPeak("-2.2"))) << "no count";
+  EXPECT_FALSE(ReadMeasuredSamples("[Parsed_astats_3 @ 0x55] Number of samples: 12\n"));
+  EXPECT_FALSE(ReadMeasuredSamples("[astats@output_peak @ 0x1] Number of samples: -3\n"));
+  EXPECT_FALSE(ReadMeasuredSamples("[astats@output_peak @ 0x1] Number of samples: \n"));
+}
+
 TEST(OutputPeakTest, DescribesThePeakWithOneDecimalAndClipsAtFullScale) {
   struct Case {
     double db;

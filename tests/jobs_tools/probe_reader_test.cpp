@@ -69,6 +69,49 @@ TEST(ProbeReaderTest, ListsEveryAudioStreamAndSkipsPictures) {
   EXPECT_EQ(facts.bitRateKbps, 1536) << "the duration's line gives the whole file's bit rate";
 }
 
+TEST(ProbeReaderTest, ListsAttachedPicturesButNoOtherVideo) {
+  const ProbeFacts facts = ReadProbe(
+      kHead +
+      "  Stream #0:0: Audio: mp3, 44100 Hz, mono, fltp, 64 kb/s\n"
+      "  Stream #0:1: Video: mjpeg (Baseline), yuvj444p(pc, bt470bg/unknown/unknown), 300x300 "
+      "[SAR 1:1 DAR 1:1], 90k tbr, 90k tbn (attached pic)\n"
+      "  Stream #0:2[0x3](eng): Video: png, rgb24(pc), 96x96, 90k tbr, 90k tbn (default) "
+      "(attached pic)\n"
+      "  Stream #0:3: Video: h264 (High), yuv420p(progressive), 64x64, 25 fps, 25 tbr (default)\n");
+  EXPECT_EQ(facts.pictures, (std::vector<PictureStreamFacts>{{"0:1", "mjpeg"}, {"0:2", "png"}}));
+  EXPECT_EQ(facts.audioStreams.size(), 1u);
+  EXPECT_FALSE(ReadPictureStreamLine("  Stream #0:0: Audio: mp3, 44100 Hz (attached pic)"));
+  EXPECT_FALSE(
+      ReadPictureStreamLine("    comment         : Stream #0:1: Video: png (attached pic)"));
+}
+
+// The duration to the hundredth, and whether the file announced it or the probe only estimated
+// it from the bit rate.
+TEST(ProbeReaderTest, ReadsTheExactDurationAndWhetherItWasOnlyEstimated) {
+  struct Case {
+    const char* output;
+    std::optional<double> seconds;
+    bool estimated;
+  } const cases[] = {
+      {"  Duration: 00:00:03.03, start: 0.025057, bitrate: 75 kb/s\n", 3.03, false},
+      {"  Duration: 01:02:03.40, bitrate: 1411 kb/s\n", 3723.4, false},
+      {"  Duration: 30:00:00.00, bitrate: 64 kb/s\n", 108000, false},
+      {"[mp3 @ 0x55d] Estimating duration from bitrate, this may be inaccurate\n"
+       "  Duration: 00:00:02.51, start: 0.000000, bitrate: 128 kb/s\n",
+       2.51, true},
+      {"  Duration: N/A, bitrate: 1411 kb/s\n", std::nullopt, false},
+      {"  Duration: 00:61:00.00\n", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const ProbeFacts facts = ReadProbe(c.output);
+    ASSERT_EQ(facts.durationSeconds.has_value(), c.seconds.has_value()) << c.output;
+    if (c.seconds) {
+      EXPECT_NEAR(*facts.durationSeconds, *c.seconds, 1e-9) << c.output;
+    }
+    EXPECT_EQ(facts.durationEstimated, c.estimated) << c.output;
+  }
+}
+
 TEST(ProbeReaderTest, NoStreamLineMeansNoAudio) {
   const ProbeFacts text = ReadProbe("a.txt: Invalid data found when processing input\n");
   EXPECT_TRUE(text.ended);
@@ -142,6 +185,23 @@ TEST(ProbeReaderTest, ReadsTheRealProbe) {
       {"d.mp3", {"-b:a", "64k"}, {Stream("mp3", 44100, "mono", "fltp", 64)}},
       {"e.png", {"-frames:v", "1"}, {}},
   };
+  // And a cover picture in an MP3: its stream number, as -map takes it.
+  const std::string cover = (dir / "cover.jpg").string();
+  const std::string tagged = (dir / "tagged.mp3").string();
+  ASSERT_EQ(test::RunTool({"ffmpeg", "-hide_banner", "-y", "-f", "lavfi", "-i", "testsrc=s=32x32",
+                           "-frames:v", "1", cover})
+                .exit_code,
+            0);
+  ASSERT_EQ(test::RunTool({"ffmpeg", "-hide_banner", "-y", "-f", "lavfi", "-i", "sine=d=1", "-i",
+                           cover, "-map", "0", "-map", "1", "-c:v", "copy", "-disposition:v",
+                           "attached_pic", tagged})
+                .exit_code,
+            0);
+  const ProbeFacts withCover =
+      ReadProbe(test::RunTool(ProbeLine("/nonexistent", tagged).items).output);
+  EXPECT_EQ(withCover.pictures, (std::vector<PictureStreamFacts>{{"0:1", "mjpeg"}}));
+  ASSERT_TRUE(withCover.durationSeconds);
+  EXPECT_NEAR(*withCover.durationSeconds, 1.0, 0.06);
   for (const Case& c : cases) {
     const std::string file = (dir / c.name).string();
     const bool picture = c.streams.empty();

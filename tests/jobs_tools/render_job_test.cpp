@@ -39,10 +39,19 @@ TEST(RenderJobTest, FailureReasonInAFewWords) {
   };
   const Case cases[] = {
       {1, "Output #0\n/tmp/out.wav: Permission denied\n", "Permission denied"},
+      // ffmpeg's catch-all last line: the reason is the line before it.
       {1,
-       "[NULL @ 0x1] Unable to find a suitable output format for '/tmp/name'\n"
-       "/tmp/name: Invalid argument\n",
-       "Invalid argument"},
+       "[NULL @ 0x1] Unable to find a suitable output format for '/tmp/name.xyz'\n"
+       "/tmp/name.xyz: Invalid argument\n",
+       "Unable to find a suitable output format for '/tmp/name.xyz'"},
+      {1,
+       "[ipod @ 0x55c] Could not find tag for codec pcm_s16le in stream #0, codec not currently "
+       "supported in container\n"
+       "Could not write header for output file #0 (incorrect codec parameters ?): Invalid "
+       "argument\n",
+       "Could not find tag for codec pcm_s16le in stream #0, codec not currently supported in "
+       "container"},
+      {1, "Stream mapping:\n/tmp/name.xyz: Invalid argument\n", "Invalid argument"},
       {1, "Error closing file out.wav: No space left on device\nConversion failed!\n",
        "No space left on device"},
       {1, "Output file #0 does not contain any stream\n",
@@ -58,6 +67,62 @@ TEST(RenderJobTest, FailureReasonInAFewWords) {
   for (const auto& c : cases) {
     EXPECT_EQ(RenderFailureReason(c.status, c.outputs), c.reason) << c.outputs;
   }
+}
+
+// The end of a finished render's output: the measurement's report of the samples it counted.
+std::string Counted(long long samples) {
+  return "size=     306kB time=00:00:01.77 bitrate=1411.6kbits/s speed= 566x    \r\n"
+         "[astats@output_peak @ 0x555d02115dc0] Overall\n"
+         "[astats@output_peak @ 0x555d02115dc0] Peak level dB: -2.2\n"
+         "[astats@output_peak @ 0x555d02115dc0] Number of samples: " +
+         std::to_string(samples) + "\n";
+}
+
+ProbeFacts Probed(std::optional<double> seconds, int rate, bool estimated = false) {
+  ProbeFacts probe;
+  probe.durationSeconds = seconds;
+  probe.durationEstimated = estimated;
+  if (rate > 0) probe.audioStreams.push_back({"mp3", rate, "stereo", "fltp", 128, {}});
+  probe.ended = true;
+  return probe;
+}
+
+TEST(RenderJobTest, ARenderFarShorterThanTheSourceAnnouncesIsToldHowShort) {
+  // 78383 samples at 44.1 kHz are 1.777 s, of the 3.03 s a cut MP3's header announces.
+  const std::optional<RenderedLength> cut = ShortRender(Counted(78383), Probed(3.03, 44100));
+  ASSERT_TRUE(cut);
+  EXPECT_NEAR(cut->seconds, 1.7774, 1e-4);
+  EXPECT_DOUBLE_EQ(cut->announced, 3.03);
+  EXPECT_EQ(DescribeShortRender(*cut), "1.78 s of 3.03 s rendered: the source is cut short");
+
+  // What a whole file's codec frames and padding explain is no shortfall: a WMA's last frame,
+  // an MP3's encoder delay.
+  EXPECT_FALSE(ShortRender(Counted(131072), Probed(3.02, 44100)));
+  EXPECT_FALSE(ShortRender(Counted(132300), Probed(3.03, 44100)));
+  EXPECT_FALSE(ShortRender(Counted(133120), Probed(3.00, 44100))) << "longer than announced";
+  // Nothing to compare: no rate, no duration, one the probe only estimated, no count.
+  EXPECT_FALSE(ShortRender(Counted(78383), Probed(3.03, 0)));
+  EXPECT_FALSE(ShortRender(Counted(78383), Probed(std::nullopt, 44100)));
+  EXPECT_FALSE(ShortRender(Counted(78383), Probed(3.03, 44100, true)));
+  EXPECT_FALSE(ShortRender("size=     306kB time=00:00:01.77\r\n", Probed(3.03, 44100)));
+}
+
+TEST(RenderJobTest, AMeasurementOfNoSampleIsNoAudio) {
+  EXPECT_TRUE(RenderedNoAudio(Counted(0)));
+  EXPECT_FALSE(RenderedNoAudio(Counted(1)));
+  EXPECT_FALSE(RenderedNoAudio("")) << "no measurement says nothing";
+}
+
+TEST(RenderJobTest, LengthsToTheHundredth) {
+  struct Case {
+    double seconds;
+    const char* text;
+  } const cases[] = {{1.7774, "1.78 s"},     {0, "0.00 s"},
+                     {59.994, "59.99 s"},    {59.996, "1:00.00"},
+                     {225.2, "3:45.20"},     {3599.999, "1:00:00.00"},
+                     {3723.4, "1:02:03.40"}, {90061.5, "25:01:01.50"},
+                     {-1, "0.00 s"}};
+  for (const Case& c : cases) EXPECT_EQ(DescribeSeconds(c.seconds), c.text) << c.seconds;
 }
 
 TEST(RenderJobTest, ToolWordsNameTheOutput) {

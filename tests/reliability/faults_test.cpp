@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "reliability_support.h"
 #include "support/audio_tools.h"
+#include "support/odd_sources.h"
 #include "support/process_census.h"
 #include "support/restricted_folders.h"
 #include "support/staged_files.h"
@@ -21,7 +22,7 @@
 namespace veq {
 namespace {
 
-enum class Source { kAudio, kNotAudio };
+enum class Source { kAudio, kNotAudio, kHeaderOnly };
 enum class OutputFolder { kWritable, kWithoutWriteAccess, kFullDisk };
 
 struct Fault {
@@ -56,6 +57,12 @@ const Fault kFaults[] = {
      .duration = "",
      .reason = "no audio stream",
      .refused = "no audio stream"},
+    // A WAV header that promises sound, and no frame of it: ffmpeg finds nothing to render.
+    {.label = "SourceWithoutSoundFrames",
+     .source = Source::kHeaderOnly,
+     .duration = "",
+     .reason = "no audio",
+     .refused = "no audio"},
     {.label = "SourceDeletedAfterOpening",
      .deleteSourceAfterOpening = true,
      .reason = "No such file or directory",
@@ -101,10 +108,16 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
   }
 
   const auto source = work_ / "in.wav";
-  if (fault.source == Source::kAudio) {
-    test::GenerateAudio(source, fault.seconds);
-  } else {
-    test::WriteFileBytes(source, "[Preset#1]\nFrequency=hand-edited, not audio\n");
+  switch (fault.source) {
+    case Source::kAudio:
+      test::GenerateAudio(source, fault.seconds);
+      break;
+    case Source::kNotAudio:
+      test::WriteFileBytes(source, "[Preset#1]\nFrequency=hand-edited, not audio\n");
+      break;
+    case Source::kHeaderOnly:
+      test::MakeHeaderOnlyWav(source);
+      break;
   }
   const std::string sourceBytes = test::ReadFileBytes(source);
   // The program folder is empty already; PATH then offers no tool either.

@@ -79,14 +79,15 @@ TEST_P(HostileNameTest, RendersForRealWithTheNameAsOneItem) {
   // ffmpeg writes the staged file beside the output; the output's name is given by renaming.
   const auto renders = recorder.Calls("ffmpeg");
   ASSERT_EQ(renders.size(), 1u);
-  ASSERT_EQ(renders[0].size(), 13u);
+  ASSERT_EQ(renders[0].size(), 15u);
   EXPECT_EQ(std::vector<std::string>(renders[0].begin(), renders[0].end() - 1),
             (std::vector<std::string>{
                 folder + "/ffmpeg", "-y", "-i", source.string(), "-af",
                 "volume=1," + App().state.EqString + "," + std::string(kOutputPeakFilter),
                 "-filter_threads", "1",
-                // The source's tags go to the output, whose format is the source's already.
-                "-map_metadata", "0", "-map_metadata", "0:s:a:0"}));
+                // The source's one audio stream, and its tags, whose format is the source's
+                // already.
+                "-map", "0:a:0", "-map_metadata", "0", "-map_metadata", "0:s:a:0"}));
   EXPECT_TRUE(test::IsStagedFileOf(renders[0].back(), output)) << renders[0].back();
 }
 

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Replace, ReplaceTest, ::testing::ValuesIn(kReplaces),
                            return std::string(info.param.label);
                          });
 
-enum class Kind { kPicture, kVideoOnly, kText, kPipe, kAudio };
+enum class Kind { kPicture, kVideoOnly, kText, kEmpty, kPipe, kAudio };
 
 struct Refused {
   const char* label;
@@ -179,6 +179,7 @@ const Refused kRefusals[] = {
     {"Picture", Kind::kPicture, "out.wav", "Not saved: no audio stream", 1},
     {"VideoOnly", Kind::kVideoOnly, "out.wav", "Not saved: no audio stream", 1},
     {"Text", Kind::kText, "out.wav", "Not saved: no audio stream", 1},
+    {"EmptyFile", Kind::kEmpty, "out.mp3", "Not saved: no audio", 1},
     // A pipe would hold the probe up for ever: no tool runs at all.
     {"Pipe", Kind::kPipe, "out.wav", "Not saved: the source is not a regular file", 0},
     {"OutputNameTooLong", Kind::kAudio, kLongName.c_str(), "Not saved: the file name is too long",
@@ -215,6 +216,10 @@ TEST_P(RefusalTest, SaveAsSaysWhyAndWritesNothing) {
     case Kind::kText:
       source += ".wav";
       test::WriteFileBytes(source, "these are notes, not sound\n");
+      break;
+    case Kind::kEmpty:
+      source += ".mp3";
+      test::WriteFileBytes(source, "");
       break;
     case Kind::kPipe:
       source += ".wav";

@@ -33,9 +33,9 @@ TEST_F(AppTest, OpenSourceProbesTheDurationAndEnablesTheButtons) {
   EXPECT_EQ(TextBoxColor(form()), QColor(192, 192, 192));
   for (int i : {0, 2, 3, 6, 7, 8, 10}) EXPECT_TRUE(form().Command1(i).isEnabled()) << i;
   EXPECT_EQ(App().SourceDuration, "5") << "from the real ffprobe";
-  EXPECT_TRUE(App().SourceProbed);
-  ASSERT_EQ(App().SourceAudioStreams.size(), 1u) << "the probe's stream line";
-  const AudioStreamFacts& stream = App().SourceAudioStreams.front();
+  EXPECT_TRUE(App().SourceProbe.ended);
+  ASSERT_EQ(App().SourceProbe.audioStreams.size(), 1u) << "the probe's stream line";
+  const AudioStreamFacts& stream = App().SourceProbe.audioStreams.front();
   EXPECT_EQ(stream.codec, "pcm_s16le");
   EXPECT_EQ(stream.sampleRate, 44100);
   EXPECT_EQ(stream.sampleFormat, "s16");
@@ -70,8 +70,8 @@ TEST_F(AppTest, ASourceThatIsNotAudioGivesNoDuration) {
   form().Command1(0).click();
   EXPECT_EQ(App().SourceShortPath, file.string());
   EXPECT_EQ(App().SourceDuration, "");
-  EXPECT_TRUE(App().SourceProbed);
-  EXPECT_TRUE(App().SourceAudioStreams.empty());
+  EXPECT_TRUE(App().SourceProbe.ended);
+  EXPECT_TRUE(App().SourceProbe.audioStreams.empty());
 }
 
 TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {

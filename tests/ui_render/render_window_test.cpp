@@ -241,19 +241,35 @@ TEST_F(RenderWindowTest, AFailedRenderShowsItsReasonInTheWindowAndLeavesNoOutput
   UseSource(work_ / "in.wav", 1);
   SetChain(-1, "");
 
-  // "All File Types" adds no extension, and ffmpeg cannot choose a format.
-  ChooseOutput(work_ / "noextension", 3);
+  // An extension ffmpeg knows no format for: its own reason, not only its last line's.
+  ChooseOutput(work_ / "out.xyz");
   StartSaveAs(*main_);
   ASSERT_TRUE(WaitForJobEnd());
-  EXPECT_EQ(ProgressText(), "Render Failed: Invalid argument");
+  EXPECT_EQ(ProgressText(), "Render Failed: Unable to find a suitable output format for '" +
+                                (work_ / "out.xyz").string() + "'");
   EXPECT_EQ(App().form2->Label1(2).toolTip().toStdString(),
-            (work_ / "noextension").string() + ": Invalid argument")
-      << "the tip keeps the tool's whole line";
-  EXPECT_FALSE(std::filesystem::exists(work_ / "noextension"));
+            (work_ / "out.xyz").string() + ": Invalid argument")
+      << "the tip keeps the tool's whole last line";
+  EXPECT_FALSE(std::filesystem::exists(work_ / "out.xyz"));
   EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
   App().form2->Unload();
   ASSERT_TRUE(WaitFor([] { return App().form2.isNull(); }));
   EXPECT_EQ(main_->windowTitle(), "Veltrano Graphic Equalizer");
+
+  // "All File Types" adds no extension, and without one ffmpeg cannot choose a format: refused
+  // before anything is written.
+  ChooseOutput(work_ / "noextension", 3);
+  StartSaveAs(*main_);
+  ASSERT_TRUE(App().form2);
+  EXPECT_EQ(ProgressText(), "Not saved: the file name needs an extension, such as .wav");
+  EXPECT_LE(QFontMetrics(App().form2->Label1(2).font())
+                .horizontalAdvance(QString::fromStdString(ProgressText())),
+            App().form2->Label1(2).width());
+  EXPECT_FALSE(App().form2->Timer1().IsEnabled()) << "no render starts";
+  EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
+  EXPECT_FALSE(std::filesystem::exists(work_ / "noextension"));
+  App().form2->Unload();
+  ASSERT_TRUE(WaitFor([] { return App().form2.isNull(); }));
 
   // A folder that refuses writes, refused before any render with the system's words: a
   // read-only mount for root, no permission for a user.
