@@ -61,7 +61,11 @@ std::string RenderFailureReason(std::optional<int> exitStatus, std::string_view 
   const auto lineBefore = [&outputs](const std::string& last) {
     return LastOutputLine(outputs.substr(0, outputs.rfind(last)));
   };
-  if (line == "Conversion failed!") line = lineBefore(line);
+  // ffmpeg follows a stream it cannot map with a hint ("To ignore this, add a trailing '?' to
+  // the map."), which says nothing of the source.
+  if (line == "Conversion failed!" || line.rfind("To ignore this, ", 0) == 0) {
+    line = lineBefore(line);
+  }
   const std::optional<std::string> time = ReadTimeReport(line);
   if (line.empty() || (time && ParseTimeOfDay(*time))) {
     return exitStatus ? "ffmpeg ended with status " + std::to_string(*exitStatus)

@@ -21,7 +21,8 @@ std::string LastOutputLine(std::string_view outputs);
 
 // Why a render failed, in a few words for the window, from the tool's exit status and
 // output. A signal that ended the tool is the reason; else the last line, or the one before
-// ffmpeg's closing "Conversion failed!": what follows its last ": " ("out.wav: Permission
+// ffmpeg's closing "Conversion failed!" or its hint after a stream map it could not follow:
+// what follows its last ": " ("out.wav: Permission
 // denied" gives "Permission denied"), or the line itself. ffmpeg ends a refusal of its options
 // with the catch-all "<file>: Invalid argument"; the message of the line before it is then the
 // reason ("Unable to find a suitable output format for 'out.xyz'"). A line that is only a

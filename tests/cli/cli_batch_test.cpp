@@ -25,15 +25,6 @@ constexpr const char* kBoostPreset =
     "[Preset#4]\nFrequency=0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:-6:0:0:0:0:0:0:0:0:0:0:0:0:0:"
     "LowCut=1:Range=0:BandWidth=001:AudioGain=100\n";
 
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -114,7 +105,7 @@ TEST_F(CliBatchTest, EachResultLineTellsThePeakOfItsOutput) {
                                    "out", "--overwrite", "--fail-on-clip"});
   EXPECT_EQ(strict.status, 1);
   EXPECT_EQ(strict.out, run.out);
-  EXPECT_EQ(Names(folders.work / "out"),
+  EXPECT_EQ(test::Listing(folders.work / "out"),
             (std::vector<std::string>{"float.wav", "hot.wav", "quiet.wav"}));
   const test::CliRun clean =
       Run({"--render", "4", "quiet.wav", "--out", "out", "--overwrite", "--fail-on-clip"});
@@ -153,7 +144,7 @@ TEST_F(CliBatchTest, FourAtOnceGiveTheAudioAndLinesOfOneAtATime) {
     EXPECT_EQ(digest.rfind("MD5=", 0), 0u) << digest;
     EXPECT_EQ(DecodedDigest(folders.work / "four" / name), digest);
   }
-  EXPECT_EQ(Names(folders.work / "four"), Names(folders.work / "one"));
+  EXPECT_EQ(test::Listing(folders.work / "four"), test::Listing(folders.work / "one"));
 }
 
 TEST_F(CliBatchTest, InterruptMidBatchStopsEveryRenderAndLeavesNoStagedFile) {
@@ -205,7 +196,8 @@ TEST_F(CliBatchTest, InterruptMidBatchStopsEveryRenderAndLeavesNoStagedFile) {
   EXPECT_LT(order.size(), 12u) << run.out;
   EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << run.out;
   EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end()) << run.out;
-  EXPECT_EQ(Names(folders.work / "out"), written) << "only finished outputs, nothing staged";
+  EXPECT_EQ(test::Listing(folders.work / "out"), written)
+      << "only finished outputs, nothing staged";
   EXPECT_TRUE(test::ProcessesMentioning(folders.root.path().string()).empty())
       << "no tool outlives the program";
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "jobs/tool_lines.h"
 #include "presets/preset_lookup.h"
@@ -40,6 +42,16 @@ struct CliFolders {
   const std::filesystem::path program = root / "program";
   const std::filesystem::path work = root / "work";
 };
+
+// The names in a folder, sorted, to show what a run left there (no staged output either).
+inline std::vector<std::string> Listing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // The equalizing part of the -af item of the window's Save As right after start-up and a click
 // on preset `number`: the master gain, then the EQ string unless it is unbuilt (the render's

@@ -22,15 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Names in a folder, to show that a run left nothing behind (no staged output either).
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test::Listing;
 
 class CliRenderTest : public ::testing::Test {
  protected:

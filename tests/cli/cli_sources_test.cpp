@@ -22,14 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test::Listing;
 
 std::string Hundredths(double seconds) {
   char text[32];

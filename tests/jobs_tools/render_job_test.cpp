@@ -52,6 +52,9 @@ TEST(RenderJobTest, FailureReasonInAFewWords) {
        "Could not find tag for codec pcm_s16le in stream #0, codec not currently supported in "
        "container"},
       {1, "Stream mapping:\n/tmp/name.xyz: Invalid argument\n", "Invalid argument"},
+      {1,
+       "Stream map '0:a:0' matches no streams.\nTo ignore this, add a trailing '?' to the map.\n",
+       "Stream map '0:a:0' matches no streams."},
       {1, "Error closing file out.wav: No space left on device\nConversion failed!\n",
        "No space left on device"},
       {1, "Output file #0 does not contain any stream\n",
