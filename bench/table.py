@@ -65,6 +65,14 @@ for arg, window in (("0", "EQ window hidden"), ("1", "EQ window shown")):
     row(f"Bandwidth slider dragged by the mouse, per step + repaint, {window}", fmt_ms(ms),
         "< 4.00 ms", ms < 4.0)
 
+# A preset click loads through the window's own sliders; the figure counts its EQ string
+# rebuilds too.
+for arg, window in (("0", "EQ window hidden"), ("1", "EQ window shown")):
+    b = median(ui, f"BM_PresetClickPainted/{arg}")
+    ms = b["real_time"] * UNIT_TO_MS[b["time_unit"]]
+    row(f"Preset click + repaint ({b['rebuilds']:.0f} rebuilds), {window}", fmt_ms(ms),
+        "< 3.00 ms", ms < 3.0)
+
 ms = median_ms("BM_StartUp")
 row("Start-up: AppMain to the painted window", fmt_ms(ms), "< 150 ms", ms < 150)
 

@@ -1,7 +1,7 @@
 // What the user waits for in the main window, measured on the real widgets offscreen: one
 // step of a band slider, one step of the bandwidth slider (32 rebuilds), one step of the
 // bandwidth slider dragged by the mouse, one tick of the flattening glide from full scale
-// (32 band changes) and the start-up to the painted window.
+// (32 band changes), a click on a preset option and the start-up to the painted window.
 //
 // Every rebuild of the EQ string also rewrites the EQ string window's text twice, so that
 // window exists in every measurement, hidden as the first rebuild creates it (and, in the
@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
+#include <fstream>
 
 #include "core/band_table.h"
 #include "program_session.h"
@@ -134,6 +135,38 @@ void BM_GlideTickPainted(benchmark::State& state) {
   GlideTick(state, Repaint::kYes);
 }
 
+// A click on a preset option, by the mouse, to the painted window: presets 1 and 2 in turn,
+// each of which changes the range (every band back to 0), the bandwidth (every band) and every
+// band's position, the most a click can do. The counter "rebuilds" is the number of EQ string
+// rebuilds per click, counted as the EQ string window's text is written (twice a rebuild).
+void BM_PresetClickPainted(benchmark::State& state) {
+  ProgramSession session;
+  std::ofstream(session.folder() / "AppPresets.ini")
+      << "[Preset#1]\r\nFrequency=5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:5:"
+         "LowCut=1:Range=0:BandWidth=010:AudioGain=100\r\n"
+         "[Preset#2]\r\nFrequency=-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:"
+         "-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:LowCut=0:Range=1:BandWidth=020:AudioGain=140\r\n";
+  PrepareEqWindow(session, static_cast<int>(state.range(0)));
+  Form1& form = session.form();
+  int writes = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(LoadForm3()->Text1, &TextArea::Change, [&writes] { ++writes; });
+  QTest::mouseClick(&form.Option1(1), Qt::LeftButton);
+  ProcessEvents();
+  writes = 0;
+  int clicks = 0;
+  for (auto _ : state) {
+    QTest::mouseClick(&form.Option1(clicks++ % 2 == 0 ? 2 : 1), Qt::LeftButton);
+    ProcessEvents();
+  }
+  QObject::disconnect(counting);
+  if (form.Slider1(31).value() != (clicks % 2 == 0 ? 5 : -3)) {
+    state.SkipWithError("the clicks did not load the presets");
+  }
+  state.counters["rebuilds"] = clicks > 0 ? writes / 2.0 / clicks : 0;
+  state.SetLabel(EqWindowLabel(static_cast<int>(state.range(0))));
+}
+
 // Counts the paints of one widget, to tell when the main window has been drawn.
 class PaintCounter : public QObject {
  public:
@@ -177,6 +210,7 @@ BENCHMARK(BM_BandWidthDragStep)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlideTick)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlideTickPainted)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresetClickPainted)->Arg(kHidden)->Arg(kShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,10 +40,13 @@ void SelectPreset(EqualizerState& state, PresetWindow& window, int number) {
   LoadPreset(state, window, state.CurrentPreset);
 }
 
+std::string ReadPresetText(int number, const std::string& path, const std::string& startingFile) {
+  return ReadProfileString(PresetSection(number), kPresetKey, kNeverSaved,
+                           PresetReadPath(path, startingFile));
+}
+
 void LoadPreset(EqualizerState& state, PresetWindow& window, int number) {
-  const std::string text =
-      ReadProfileString(PresetSection(number), kPresetKey, kNeverSaved,
-                        PresetReadPath(state.PresetFilePath, state.PresetStartingFile));
+  const std::string text = ReadPresetText(number, state.PresetFilePath, state.PresetStartingFile);
   if (!text.empty()) {
     const PresetFields fields = ParsePresetValue(text);
     // The range goes first: its change puts every band at 0, and the stored band

@@ -12,6 +12,10 @@ namespace veq {
 // Section of preset `number` in the preset file: "Preset#" and the number.
 std::string PresetSection(int number);
 
+// The stored value of preset `number`, read from the file presets are read from
+// (PresetReadPath); "1" when the file, the section or the key is missing.
+std::string ReadPresetText(int number, const std::string& path, const std::string& startingFile);
+
 // Click of preset option Option1(index), 0 ("No Preset") to 6: restarts the glide's
 // tick count and selects the preset.
 void Option1_Click(EqualizerState& state, PresetWindow& window, std::int16_t& glideTicks,

@@ -79,7 +79,11 @@ class FakeEqualizerWindow : public EqualizerWindow {
     ++eqWindowWrites;
   }
   void ShowBandFeedback(int index) override { bandFeedbackCalls.push_back(index); }
-  void ShowGainFeedback() override { ++gainFeedbackCalls; }
+  // The window's gain feedback also turns the clipboard button back after a copy.
+  void ShowGainFeedback() override {
+    ++gainFeedbackCalls;
+    ApplyClipboardCaptionRule(*this);
+  }
 
   std::array<SliderModel, kBandCount> bands{};
   std::array<std::string, kBandCount> bandLabels{};
