@@ -82,7 +82,7 @@ says how close the fit came: the RMS and the largest difference in dB, the mean 
 equalizer: "apo", Equalizer APO configuration (Preamp and one PK filter per band, the
 bandwidth in octaves); "graphiceq", one AutoEq GraphicEQ line of 127 points from 20 Hz to
 20 kHz; "easyeffects", an EasyEffects output preset with one equalizer. It goes to standard
-output, or to FILE with --out: a new file, or with --overwrite one that is there (never a
+output, or with --out FILE to a new file, or with --overwrite to one that is there (never a
 read-only one, or one that is no regular file).
 
 Exit status: 0 success, also for a clipped output (unless --fail-on-clip); 1 a file was not

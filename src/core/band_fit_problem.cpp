@@ -1,5 +1,6 @@
 #include "core/band_fit_problem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -58,8 +59,21 @@ ScoreSums SumsOf(const FitGrid& grid, const std::vector<double>& difference) {
   return sums;
 }
 
-double LevelFreeScore(const FitGrid& grid, const ScoreSums& sums) {
-  return sums.second - sums.first * sums.first / grid.totalWeight;
+double LowestGainLevelDb() {
+  return 20 * std::log10(MasterGainOf(1));
+}
+
+double HighestGainLevelDb() {
+  return 20 * std::log10(MasterGainOf(kGainSliderLimit));
+}
+
+double LevelFor(const FitGrid& grid, const ScoreSums& sums) {
+  return std::clamp(-sums.first / grid.totalWeight, LowestGainLevelDb(), HighestGainLevelDb());
+}
+
+double LevelScore(const FitGrid& grid, const ScoreSums& sums) {
+  const double level = LevelFor(grid, sums);
+  return sums.second + 2 * level * sums.first + level * level * grid.totalWeight;
 }
 
 std::vector<double> BandFitProblem::BandDb(std::size_t index, double gainDb) const {

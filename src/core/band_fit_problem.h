@@ -22,15 +22,27 @@ struct FitGrid {
 
 FitGrid MakeFitGrid(int sampleRate);
 
-// The weighted sums of a difference and of its square over the grid, from which the score
-// follows: the weighted sum of squares once the weighted mean is taken away.
+// The weighted sums of a difference (the chain less the target) and of its square over the
+// grid, from which the score follows.
 struct ScoreSums {
   double first = 0;
   double second = 0;
 };
 
 ScoreSums SumsOf(const FitGrid& grid, const std::vector<double>& difference);
-double LevelFreeScore(const FitGrid& grid, const ScoreSums& sums);
+
+// The levels the gain slider reaches (its steps 1 to 10): -14 dB to +6 dB.
+double LowestGainLevelDb();
+double HighestGainLevelDb();
+
+// The level that best makes up the difference, within what the gain slider reaches: the
+// weighted mean of the difference, negated and held to that span.
+double LevelFor(const FitGrid& grid, const ScoreSums& sums);
+
+// The score: the weighted sum of squares of the difference with that level added. While the
+// gain can make up the mean, that is the mean taken away; bands that would leave a level it
+// cannot reach pay for the rest.
+double LevelScore(const FitGrid& grid, const ScoreSums& sums);
 
 // The fit at one bandwidth: the band filters the chain applies at the rate (in chain order,
 // their gains to be found), what the rest of the chain does (the low cut), the target, and

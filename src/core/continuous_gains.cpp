@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/linear_system.h"
 
@@ -77,34 +78,42 @@ class Descent {
   double Error(const std::vector<double>& gains, const std::vector<double>& difference) const {
     double pull = 0;
     for (const double g : gains) pull += smoothing_ * g * g;
-    return LevelFreeScore(grid_, SumsOf(grid_, difference)) + pull;
+    return LevelScore(grid_, SumsOf(grid_, difference)) + pull;
   }
 
-  // A damped step that keeps every band within the range: bands it would push past the range
-  // are held at its limit and the others solved again.
+  // A damped step that keeps every band within the range and the level within the gain's:
+  // what the step would push past its limit is held there and the rest solved again.
   std::vector<double> BoxedStep(const Slopes& slopes, const std::vector<double>& difference,
                                 const std::vector<double>& gains, double damping) const {
     const std::size_t n = gains.size();
     const double limit = problem_.limit;
     std::vector<bool> held(n, false);
+    std::optional<double> heldLevel;
     std::vector<double> change(n, 0.0);
-    for (std::size_t round = 0; round <= n; ++round) {
+    for (std::size_t round = 0; round <= n + 1; ++round) {
       std::vector<double> rest = difference;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (!held[i]) continue;
-        for (std::size_t k = 0; k < rest.size(); ++k) rest[k] += slopes[i][k] * change[i];
+      for (std::size_t k = 0; k < rest.size(); ++k) {
+        for (std::size_t i = 0; i < n; ++i) {
+          if (held[i]) rest[k] += slopes[i][k] * change[i];
+        }
+        if (heldLevel) rest[k] += *heldLevel;
       }
-      const std::vector<double> solved = Step(slopes, rest, gains, held, damping);
+      const Solved solved = Step(slopes, rest, gains, held, heldLevel.has_value(), damping);
       bool clamped = false;
       for (std::size_t i = 0; i < n; ++i) {
-        if (held[i] || std::fabs(gains[i] + solved[i]) <= limit) continue;
-        change[i] = std::clamp(gains[i] + solved[i], -limit, limit) - gains[i];
+        if (held[i] || std::fabs(gains[i] + solved.change[i]) <= limit) continue;
+        change[i] = std::clamp(gains[i] + solved.change[i], -limit, limit) - gains[i];
         held[i] = true;
+        clamped = true;
+      }
+      if (!heldLevel &&
+          (solved.level < LowestGainLevelDb() || solved.level > HighestGainLevelDb())) {
+        heldLevel = std::clamp(solved.level, LowestGainLevelDb(), HighestGainLevelDb());
         clamped = true;
       }
       if (!clamped) {
         for (std::size_t i = 0; i < n; ++i) {
-          if (!held[i]) change[i] = solved[i];
+          if (!held[i]) change[i] = solved.change[i];
         }
         break;
       }
@@ -112,21 +121,26 @@ class Descent {
     return change;
   }
 
-  // The damped least-squares step of the bands not held, with the level free.
-  std::vector<double> Step(const Slopes& slopes, const std::vector<double>& difference,
-                           const std::vector<double>& gains, const std::vector<bool>& held,
-                           double damping) const {
+  struct Solved {
+    std::vector<double> change;
+    double level = 0;
+  };
+
+  // The damped least-squares step of the bands not held, and the level unless it is held.
+  Solved Step(const Slopes& slopes, const std::vector<double>& difference,
+              const std::vector<double>& gains, const std::vector<bool>& held, bool levelHeld,
+              double damping) const {
     std::vector<std::size_t> free;
     for (std::size_t i = 0; i < gains.size(); ++i) {
       if (!held[i]) free.push_back(i);
     }
-    const std::size_t m = free.size() + 1;  // the last unknown is the level
+    const std::size_t m = free.size() + (levelHeld ? 0 : 1);  // the level comes last
     SquareMatrix normal(m);
     std::vector<double> rhs(m, 0.0);
     std::vector<double> column(m);
     for (std::size_t k = 0; k < difference.size(); ++k) {
       for (std::size_t a = 0; a < free.size(); ++a) column[a] = slopes[free[a]][k];
-      column[m - 1] = 1;
+      if (!levelHeld) column[m - 1] = 1;
       const double w = grid_.weight[k];
       for (std::size_t a = 0; a < m; ++a) {
         const double wa = w * column[a];
@@ -141,10 +155,10 @@ class Descent {
     for (std::size_t a = 0; a < m; ++a) {
       for (std::size_t b = 0; b < a; ++b) normal(a, b) = normal(b, a);
     }
-    const std::vector<double> solved = SolveLinearSystem(normal, rhs);
-    std::vector<double> change(gains.size(), 0.0);
-    for (std::size_t a = 0; a < free.size(); ++a) change[free[a]] = solved[a];
-    return change;
+    const std::vector<double> solution = SolveLinearSystem(normal, rhs);
+    Solved solved{std::vector<double>(gains.size(), 0.0), levelHeld ? 0 : solution[m - 1]};
+    for (std::size_t a = 0; a < free.size(); ++a) solved.change[free[a]] = solution[a];
+    return solved;
   }
 
   const BandFitProblem& problem_;

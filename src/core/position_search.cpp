@@ -80,7 +80,7 @@ class Search {
         }
       }
     }
-    return LevelFreeScore(grid_, sums_);
+    return LevelScore(grid_, sums_);
   }
 
   const std::vector<int>& Positions() const { return positions_; }
@@ -121,8 +121,8 @@ class Search {
   // Lower by more than the rounding of the sums it comes from, so that no pair of moves can
   // undo each other for ever.
   bool Better(const ScoreSums& moved) const {
-    return LevelFreeScore(grid_, moved) <
-           LevelFreeScore(grid_, sums_) - 1e-9 * (1 + std::fabs(sums_.second));
+    return LevelScore(grid_, moved) <
+           LevelScore(grid_, sums_) - 1e-9 * (1 + std::fabs(sums_.second));
   }
 
   void Apply(const Move& move, const std::vector<double>& delta, const ScoreSums& moved) {

@@ -58,7 +58,10 @@ double TargetFilterDb(const TargetFilter& filter, double hz, double sampleRate) 
   const Biquad c = CookbookBiquad(filter, w0);
   const std::complex<double> z1 = std::polar(1.0, -2 * std::numbers::pi * hz / sampleRate);
   const std::complex<double> z2 = z1 * z1;
-  return 20 * std::log10(std::abs((c.b0 + c.b1 * z1 + c.b2 * z2) / (c.a0 + c.a1 * z1 + c.a2 * z2)));
+  const double db =
+      20 * std::log10(std::abs((c.b0 + c.b1 * z1 + c.b2 * z2) / (c.a0 + c.a1 * z1 + c.a2 * z2)));
+  // A width in octaves too wide for the filter's place under half the rate overflows.
+  return std::isfinite(db) ? db : 0;
 }
 
 double TargetDb(const TargetCurve& target, double hz, double sampleRate) {

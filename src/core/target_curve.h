@@ -38,7 +38,7 @@ struct TargetCurve {
 double GraphicEqDb(const std::vector<GraphicEqPoint>& points, double hz);
 
 // A filter's gain in dB at a frequency, as its biquad runs at the sample rate. A filter whose
-// f0 is at or above half the rate has no effect.
+// f0 is at or above half the rate, or whose width there is too wide to compute, has no effect.
 double TargetFilterDb(const TargetFilter& filter, double hz, double sampleRate);
 
 // The whole target's gain in dB at a frequency and rate.

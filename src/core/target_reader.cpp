@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace veq {
@@ -11,6 +10,11 @@ namespace veq {
 namespace {
 
 constexpr std::size_t kShownLineLength = 80;
+// Beyond these no equalizer's curve goes; they keep every response finite.
+constexpr double kMostGainDb = 100;
+constexpr double kHighestHz = 1e6;
+constexpr double kMostQ = 1000;
+constexpr double kMostOctaves = 100;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Refuses the line being read; thrown inside the reader only and caught by ReadTarget.
@@ -87,6 +91,14 @@ double Number(std::string_view token, std::string_view what) {
   return *value;
 }
 
+double Gain(std::string_view token) {
+  const double gain = Number(token, "the gain");
+  if (std::fabs(gain) > kMostGainDb) {
+    throw LineRefused{"the gain " + std::string(token) + " dB is beyond +/-100 dB"};
+  }
+  return gain;
+}
+
 // The cookbook's Q of a shelf with slope S (1 is the steepest slope without a bump).
 double ShelfQ(double gainDb, double slope) {
   const double a = std::pow(10.0, gainDb / 40);
@@ -96,7 +108,7 @@ double ShelfQ(double gainDb, double slope) {
 double ReadPreamp(std::string_view rest) {
   const std::vector<std::string_view> tokens = Tokens(rest);
   if (tokens.empty()) throw LineRefused{"Preamp needs a gain in dB"};
-  const double gain = Number(tokens[0], "the gain");
+  const double gain = Gain(tokens[0]);
   if (tokens.size() > 2 || (tokens.size() == 2 && !Is(tokens[1], "DB"))) {
     throw LineRefused{"unexpected '" + std::string(tokens.back()) + "' after the gain"};
   }
@@ -114,9 +126,10 @@ std::vector<GraphicEqPoint> ReadGraphicEq(std::string_view rest) {
         throw LineRefused{"the point '" + std::string(piece) +
                           "' is not a frequency and a gain separated by a blank"};
       }
-      const GraphicEqPoint point{Number(tokens[0], "the frequency"), Number(tokens[1], "the gain")};
-      if (point.hz <= 0) {
-        throw LineRefused{"the frequency " + std::string(tokens[0]) + " is not above 0 Hz"};
+      const GraphicEqPoint point{Number(tokens[0], "the frequency"), Gain(tokens[1])};
+      if (point.hz <= 0 || point.hz > kHighestHz) {
+        throw LineRefused{"the frequency " + std::string(tokens[0]) +
+                          " Hz is not above 0 Hz and up to 1 MHz"};
       }
       if (!points.empty() && point.hz <= points.back().hz) {
         throw LineRefused{"the frequencies must rise: " + std::string(tokens[0]) +
@@ -207,11 +220,16 @@ std::optional<TargetFilter> ReadFilter(std::string_view name, std::string_view r
   }
 
   if (!fc) throw LineRefused{"the filter has no Fc"};
-  if (*fc <= 0) throw LineRefused{"the frequency must be above 0 Hz"};
+  if (*fc <= 0 || *fc > kHighestHz) {
+    throw LineRefused{"the frequency must be above 0 Hz and up to 1 MHz"};
+  }
   if (!gain) throw LineRefused{"the filter has no Gain"};
+  if (std::fabs(*gain) > kMostGainDb) throw LineRefused{"the gain is beyond +/-100 dB"};
   if (q && bw) throw LineRefused{"Q and BW Oct are both given"};
-  if (q && *q <= 0) throw LineRefused{"Q must be above 0"};
-  if (bw && *bw <= 0) throw LineRefused{"BW Oct must be above 0"};
+  if (q && (*q <= 0 || *q > kMostQ)) throw LineRefused{"Q must be above 0 and up to 1000"};
+  if (bw && (*bw <= 0 || *bw > kMostOctaves)) {
+    throw LineRefused{"BW Oct must be above 0 and up to 100"};
+  }
   filter.gainDb = *gain;
   filter.centreHz = *fc;
   if (filter.shape == TargetFilterShape::Peaking) {

@@ -38,8 +38,9 @@ TEST(TargetCurveTest, PeaksAndShelvesHaveTheCookbooksGainsAtTheirTellingPoints) 
   EXPECT_NEAR(TargetFilterDb({HighShelf, 4000, -5, 0.5, 0}, 4000, kRate), -2.5, 1e-9);
   EXPECT_NEAR(TargetFilterDb({HighShelf, 4000, -5, 0.5, 0}, 23999, kRate), -5, 0.01);
   EXPECT_NEAR(TargetFilterDb({HighShelf, 4000, -5, 0.5, 0}, 20, kRate), 0, 0.01);
-  // A filter at or above half the rate does nothing there.
+  // A filter at or above half the rate does nothing there, nor one too wide to compute.
   EXPECT_EQ(TargetFilterDb({Peaking, 30000, 6, 1, 0}, 10000, kRate), 0);
+  EXPECT_EQ(TargetFilterDb({Peaking, 23990, 6, 0, 100}, 10000, kRate), 0);
 }
 
 TEST(TargetCurveTest, APeakGivenInOctavesRunsAsTheEqualizersOwnBandOfThatWidth) {
