@@ -13,6 +13,7 @@
 #include "cli/cli_process.h"
 #include "cli/graphic_eq_points.h"
 #include "cli/response_rows.h"
+#include "support/level_free_distance.h"
 
 namespace veq {
 namespace {
@@ -29,13 +30,9 @@ std::string GraphicEqLineOf(const std::string& file) {
   return file.substr(start, file.find('\n', start) - start);
 }
 
-// The RMS and largest difference of the rows from the curve from 20 Hz to 16 kHz, the mean
-// level aside.
-struct Distance {
-  double rms = 0;
-  double largest = 0;
-};
+using test::Distance;
 
+// The distance of the rows from the curve from 20 Hz to 16 kHz, the mean level aside.
 Distance DistanceFrom(const std::vector<test::Row>& rows, const std::vector<test::Row>& curve) {
   std::vector<double> differences;
   for (const test::Row& row : rows) {
@@ -43,15 +40,7 @@ Distance DistanceFrom(const std::vector<test::Row>& rows, const std::vector<test
       differences.push_back(row.db - test::GraphicEqDbAt(curve, row.hz));
     }
   }
-  double mean = 0;
-  for (const double d : differences) mean += d / static_cast<double>(differences.size());
-  Distance distance;
-  for (const double d : differences) {
-    distance.rms += (d - mean) * (d - mean) / static_cast<double>(differences.size());
-    distance.largest = std::max(distance.largest, std::fabs(d - mean));
-  }
-  distance.rms = std::sqrt(distance.rms);
-  return distance;
+  return test::LevelFreeDistance(differences);
 }
 
 TEST(CliImportTest, FitsTheCurveIntoThePresetAndKeepsTheOthers) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/target_reader.h"
+#include "support/level_free_distance.h"
 
 namespace veq {
 namespace {
@@ -27,13 +28,10 @@ TargetCurve TargetOf(const ControlPositions& controls, int rate) {
   return target;
 }
 
+using test::Distance;
+
 // How far the controls' chain lies from the target with the mean level aside, worked out here
 // on 96 points an octave, twice as fine as the fit's own.
-struct Distance {
-  double rms = 0;
-  double largest = 0;
-};
-
 Distance DistanceOf(const ControlPositions& controls, const TargetCurve& target, int rate,
                     double topHz) {
   const ChainModel chain = ModelControls(controls);
@@ -41,15 +39,7 @@ Distance DistanceOf(const ControlPositions& controls, const TargetCurve& target,
   for (double hz = 20; hz <= topHz; hz *= std::exp2(1.0 / 96)) {
     differences.push_back(ResponseDb(chain, hz, rate) - TargetDb(target, hz, rate));
   }
-  double mean = 0;
-  for (const double d : differences) mean += d / static_cast<double>(differences.size());
-  Distance distance;
-  for (const double d : differences) {
-    distance.rms += (d - mean) * (d - mean) / static_cast<double>(differences.size());
-    distance.largest = std::max(distance.largest, std::fabs(d - mean));
-  }
-  distance.rms = std::sqrt(distance.rms);
-  return distance;
+  return test::LevelFreeDistance(differences);
 }
 
 std::array<int, kBandCount> Pattern(double amplitude, double step, double phase) {
