@@ -16,6 +16,7 @@ runner = load("veltrano_runner_bench")
 render = load("veltrano_render_bench")
 preview = load("veltrano_preview_bench")
 batch = load("veltrano_batch_bench")
+fit = load("veltrano_fit_bench")
 
 UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -122,6 +123,18 @@ rows.append(("  ffplay reads commands once per audio callback (2048 samples, 46 
 sound = preview_figure("BM_LiveChangeToChangedSound")
 row("Live preview: band change to the changed sound (stand-in player's output)",
     fmt_ms(sound["median_ms"]), "< 100 ms", sound["median_ms"] < 100)
+
+# The fit of the bands to each kept headphone correction: how close it comes (the goal: RMS at
+# most 0.5 dB, largest at most 1.5 dB from 20 Hz to 16 kHz), and the time a fit takes.
+for name, label in (("open_back", "open-back GraphicEQ"), ("closed_back", "closed-back GraphicEQ"),
+                    ("iem", "in-ear GraphicEQ"), ("planar", "planar GraphicEQ"),
+                    ("over_ear", "over-ear ParametricEQ"), ("earbud", "earbud FixedBandEQ")):
+    b = median(fit, f"BM_FitCurve/{name}")
+    ms = b["real_time"] * UNIT_TO_MS[b["time_unit"]]
+    holds = b["rms_db"] <= 0.5 and b["largest_db"] <= 1.5 and ms < 500
+    row(f"Fit, {label}: RMS / largest error (time per fit)",
+        f"{b['rms_db']:.2f} / {b['largest_db']:.2f} dB ({fmt_ms(ms)})",
+        "<= 0.5 / 1.5 dB (< 500 ms)", holds)
 
 headers = ("Figure", "Median", "Target", "Holds")
 widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(4)]

@@ -55,27 +55,109 @@ std::optional<CliAction> HelpOrVersion(const std::vector<std::string>& arguments
   return std::nullopt;
 }
 
+// --rate R, where the action takes it; false with the refusal in `refusal` when it is wrong.
+bool TakeRate(Reader& reader, bool& rateGiven, CliRequest& request, std::string& refusal) {
+  if (rateGiven) {
+    refusal = "--rate given twice";
+    return false;
+  }
+  rateGiven = true;
+  const std::optional<std::string> value = reader.TakeValue();
+  if (!value) {
+    refusal = "--rate needs a sample rate in Hz";
+    return false;
+  }
+  const std::optional<int> rate = ReadWholeNumber(*value, kLowestRate, kHighestRate);
+  if (!rate) {
+    refusal = "the sample rate must be a whole number of Hz from " + std::to_string(kLowestRate) +
+              " to " + std::to_string(kHighestRate) + ", not '" + *value + "'";
+    return false;
+  }
+  request.sampleRate = *rate;
+  return true;
+}
+
+CliParse RefuseArgument(const std::string& argument, const std::string& action) {
+  if (LooksLikeOption(argument)) {
+    return Refuse("unknown option '" + argument + "' for " + action);
+  }
+  return Refuse("unexpected argument '" + argument + "' for " + action);
+}
+
 CliParse ParseResponse(Reader& reader, CliRequest request) {
   bool rateGiven = false;
   while (!reader.Done()) {
     const std::string argument = reader.Take();
-    if (argument != "--rate") {
-      if (LooksLikeOption(argument))
-        return Refuse("unknown option '" + argument + "' for --response");
-      return Refuse("unexpected argument '" + argument + "' for --response");
-    }
-    if (rateGiven) return Refuse("--rate given twice");
-    rateGiven = true;
-    const std::optional<std::string> value = reader.TakeValue();
-    if (!value) return Refuse("--rate needs a sample rate in Hz");
-    const std::optional<int> rate = ReadWholeNumber(*value, kLowestRate, kHighestRate);
-    if (!rate) {
-      return Refuse("the sample rate must be a whole number of Hz from " +
-                    std::to_string(kLowestRate) + " to " + std::to_string(kHighestRate) +
-                    ", not '" + *value + "'");
-    }
-    request.sampleRate = *rate;
+    if (argument != "--rate") return RefuseArgument(argument, "--response");
+    std::string refusal;
+    if (!TakeRate(reader, rateGiven, request, refusal)) return Refuse(refusal);
   }
+  return CliParse{request, {}};
+}
+
+// --import FILE --into N [--rate R]
+CliParse ParseImport(Reader& reader, CliRequest request) {
+  const std::optional<std::string> file = reader.TakeValue();
+  if (!file || file->empty()) return Refuse("--import needs the file of a curve");
+  request.targetFile = *file;
+  bool intoGiven = false;
+  bool rateGiven = false;
+  while (!reader.Done()) {
+    const std::string argument = reader.Take();
+    std::string refusal;
+    if (argument == "--rate") {
+      if (!TakeRate(reader, rateGiven, request, refusal)) return Refuse(refusal);
+    } else if (argument == "--into") {
+      if (intoGiven) return Refuse("--into given twice");
+      intoGiven = true;
+      const std::optional<std::string> number = reader.TakeValue();
+      if (!number) return Refuse("--into needs a preset number from 1 to 6");
+      const std::optional<int> preset = ReadWholeNumber(*number, 1, 6);
+      if (!preset) return Refuse("the preset number must be 1 to 6, not '" + *number + "'");
+      request.preset = *preset;
+    } else {
+      return RefuseArgument(argument, "--import");
+    }
+  }
+  if (!intoGiven) return Refuse("--import needs --into N, the preset to save the fit in");
+  return CliParse{request, {}};
+}
+
+// --export N --format F [--rate R] [--out FILE [--overwrite]]
+CliParse ParseExport(Reader& reader, CliRequest request) {
+  bool formatGiven = false;
+  bool rateGiven = false;
+  bool outGiven = false;
+  while (!reader.Done()) {
+    const std::string argument = reader.Take();
+    std::string refusal;
+    if (argument == "--rate") {
+      if (!TakeRate(reader, rateGiven, request, refusal)) return Refuse(refusal);
+    } else if (argument == "--format") {
+      if (formatGiven) return Refuse("--format given twice");
+      formatGiven = true;
+      const std::optional<std::string> name = reader.TakeValue();
+      const std::optional<ExportFormat> format =
+          name ? ReadExportFormat(*name) : std::optional<ExportFormat>();
+      if (!format) {
+        return Refuse("--format needs apo, graphiceq or easyeffects" +
+                      (name ? ", not '" + *name + "'" : std::string()));
+      }
+      request.format = *format;
+    } else if (argument == "--out") {
+      if (outGiven) return Refuse("--out given twice");
+      outGiven = true;
+      const std::optional<std::string> value = reader.TakeValue();
+      if (!value || value->empty()) return Refuse("--out needs a file name");
+      request.outFile = *value;
+    } else if (argument == "--overwrite") {
+      request.overwrite = true;
+    } else {
+      return RefuseArgument(argument, "--export");
+    }
+  }
+  if (!formatGiven) return Refuse("--export needs --format apo, graphiceq or easyeffects");
+  if (request.overwrite && !outGiven) return Refuse("--overwrite goes with --out FILE");
   return CliParse{request, {}};
 }
 
@@ -134,7 +216,8 @@ CliParse ParseRender(Reader& reader, CliRequest request) {
 
 bool IsCliOption(std::string_view firstArgument) {
   return firstArgument == "--help" || firstArgument == "-h" || firstArgument == "--version" ||
-         firstArgument == "-v" || firstArgument == "--response" || firstArgument == "--render";
+         firstArgument == "-v" || firstArgument == "--response" || firstArgument == "--render" ||
+         firstArgument == "--import" || firstArgument == "--export";
 }
 
 CliParse ParseCliArguments(const std::vector<std::string>& arguments) {
@@ -149,14 +232,26 @@ CliParse ParseCliArguments(const std::vector<std::string>& arguments) {
   }
   Reader reader(arguments);
   const std::string action = reader.Take();
-  request.action = action == "--response" ? CliAction::Response : CliAction::Render;
+  if (action == "--import") {
+    request.action = CliAction::Import;
+    return ParseImport(reader, request);
+  }
+  request.action = action == "--response" ? CliAction::Response
+                   : action == "--export" ? CliAction::Export
+                                          : CliAction::Render;
   const std::optional<std::string> number = reader.TakeValue();
   if (!number) return Refuse(action + " needs a preset number from 1 to 6");
   const std::optional<int> preset = ReadWholeNumber(*number, 1, 6);
   if (!preset) return Refuse("the preset number must be 1 to 6, not '" + *number + "'");
   request.preset = *preset;
-  return request.action == CliAction::Response ? ParseResponse(reader, request)
-                                               : ParseRender(reader, request);
+  switch (request.action) {
+    case CliAction::Response:
+      return ParseResponse(reader, request);
+    case CliAction::Export:
+      return ParseExport(reader, request);
+    default:
+      return ParseRender(reader, request);
+  }
 }
 
 }  // namespace veq

@@ -8,11 +8,13 @@
 #include <sstream>
 
 #include "cli/cli_arguments.h"
+#include "cli/curve_import.h"
 #include "cli/interrupt_watch.h"
 #include "cli/progress_line.h"
 #include "cli/render_files.h"
 #include "cli/response_table.h"
 #include "cli/result_output.h"
+#include "cli/settings_output.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "jobs/program_folder.h"
@@ -32,6 +34,10 @@ constexpr const char* kUsage =
   veltrano-eq --response N [--rate R]   print the response of preset N as CSV
   veltrano-eq --render N SOURCE... --out FOLDER [--ext EXT] [--overwrite] [--jobs J]
               [--fail-on-clip]          render each SOURCE with preset N into FOLDER
+  veltrano-eq --import FILE --into N [--rate R]
+                                        fit the equalizer to the curve in FILE, save it as N
+  veltrano-eq --export N --format apo|graphiceq|easyeffects [--rate R]
+              [--out FILE [--overwrite]] write preset N for another equalizer
   veltrano-eq -h | --help | -v | --version
 
 The window also takes Qt's own options, such as -platform NAME, -style NAME or
@@ -71,10 +77,27 @@ same extension), sample format, bit rate and tags as far as its format can hold 
 terminal a progress bar shows the render, or for several sources how many have ended and how
 far each running one is.
 
+--import reads Equalizer APO configuration text, as AutoEq's GraphicEQ.txt, ParametricEQ.txt
+and FixedBandEQ.txt hold it: "Preamp: -6.1 dB", "Filter 1: ON PK Fc 105 Hz Gain 6.5 dB Q 0.70"
+(PK, PEQ, LSC, HSC, LS, HS; "BW Oct 1.5" in place of Q) and "GraphicEQ: 20 -5.4; 21 -5.3; ...".
+Filters that are OFF or of other kinds are skipped and named. It fits the 32 bands (whole
+steps of the +/- 12 db range), the bandwidth and the gain to the curve from 20 Hz to 16 kHz,
+as a render at the rate runs them, saves them as preset N (its other presets are kept) and
+says how close the fit came: the RMS and the largest difference in dB, the mean level aside.
+  --rate R       the sample rate in Hz the fit runs at (default 44100)
+
+--export writes preset N as it runs at the rate (default 44100; --rate R) for another
+equalizer: "apo", Equalizer APO configuration (Preamp and one PK filter per band, the
+bandwidth in octaves); "graphiceq", one AutoEq GraphicEQ line of 127 points from 20 Hz to
+20 kHz; "easyeffects", an EasyEffects output preset with one equalizer. It goes to standard
+output, or with --out FILE to a new file, or with --overwrite to one that is there (never a
+read-only one, or one that is no regular file).
+
 Exit status: 0 success, also for a clipped output (unless --fail-on-clip); 1 a file was not
-rendered (or written clipped, with --fail-on-clip), the results could not be written to
-standard output, or there is no display for the window; 2 bad arguments, the preset file
-cannot be read, or the preset is not saved; 130 interrupted.
+rendered (or written clipped, with --fail-on-clip), a curve was refused or not saved, an
+export was not written, the results could not be written to standard output, or there is
+no display for the window; 2 bad arguments, the preset file cannot be read, or the preset
+is not saved; 130 interrupted.
 )usage";
 
 int Refuse(const std::string& reason) {
@@ -107,6 +130,14 @@ int RunResponse(const CliRequest& request, const EqualizerState& state) {
   std::ostringstream csv;
   WriteResponseCsv(chain, request.sampleRate, csv);
   return WriteResult(csv.str(), "the response");
+}
+
+// The export, on standard output (checked as every result is) or in the file of --out.
+int RunExport(const CliRequest& request, const EqualizerState& state) {
+  std::ostringstream text;
+  const int status = ExportSettingsOf(request, state, text, std::cerr);
+  if (status != 0 || text.str().empty()) return status;
+  return WriteResult(text.str(), "the export");
 }
 
 // The renders, with their result lines on standard output. Lines that could not be written
@@ -145,6 +176,8 @@ int Run(const CliRequest& request) {
       return WriteResult(std::string("veltrano-eq ") + VELTRANO_VERSION + "\n", "the version");
     case CliAction::Response:
     case CliAction::Render:
+    case CliAction::Import:
+    case CliAction::Export:
       break;
   }
   const std::string programFolder = ProgramFolder();
@@ -153,6 +186,7 @@ int Run(const CliRequest& request) {
     std::cerr << "veltrano-eq: cannot read the preset file " << problem << std::endl;
     return kRefused;
   }
+  if (request.action == CliAction::Import) return ImportCurve(request, presetFile, std::cerr);
   if (!PresetIsSaved(request.preset, presetFile)) {
     std::cerr << "veltrano-eq: preset " << request.preset << " is not saved in "
               << PresetReadPath(presetFile.path, presetFile.startingFile) << std::endl;
@@ -160,6 +194,7 @@ int Run(const CliRequest& request) {
   }
   const EqualizerState state = SelectedPresetState(request.preset, presetFile);
   if (request.action == CliAction::Response) return RunResponse(request, state);
+  if (request.action == CliAction::Export) return RunExport(request, state);
   return RunRender(request, state, programFolder);
 }
 

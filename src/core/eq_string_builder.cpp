@@ -1,5 +1,6 @@
 #include "core/eq_string_builder.h"
 
+#include <cstdint>
 #include <string>
 
 namespace veq {
@@ -10,21 +11,20 @@ void ApplyClipboardCaptionRule(EqualizerWindow& window) {
   }
 }
 
+std::string BandGainText(int sliderValue) {
+  const std::string text = std::to_string(static_cast<std::int32_t>(sliderValue));
+  if (text.front() != '-') return "-" + text;
+  std::string magnitude;
+  for (char c : text) {
+    if (c != '-') magnitude += c;
+  }
+  return magnitude;
+}
+
 void UpdateBand(EqualizerState& state, EqualizerWindow& window, int index) {
   ApplyClipboardCaptionRule(window);
   if (index < 0 || index >= kBandCount) return;
-  // A vertical slider has its minimum at the top, so pulling a band up (negative
-  // value) raises its gain: the gain text is the value with its sign inverted.
-  const std::string text = std::to_string(static_cast<std::int32_t>(window.BandSliderValue(index)));
-  if (text.front() != '-') {
-    state.BandGain[index] = "-" + text;
-  } else {
-    std::string magnitude;
-    for (char c : text) {
-      if (c != '-') magnitude += c;
-    }
-    state.BandGain[index] = magnitude;
-  }
+  state.BandGain[index] = BandGainText(window.BandSliderValue(index));
   BuildEqString(state, window);
 }
 

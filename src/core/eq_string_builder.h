@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/equalizer_state.h"
 #include "core/equalizer_window.h"
 
@@ -11,6 +13,11 @@ inline constexpr const char* kCopyToClipboard = "EQ String > Clipboard";
 // After a copy the clipboard button reads "Data On Clipboard"; the next change of the
 // equalizer turns it back into the copy caption. Any other caption is left alone.
 void ApplyClipboardCaptionRule(EqualizerWindow& window);
+
+// A band's gain text for its slider value: the value with its sign inverted, as decimal text
+// ("-7" for 7, "5" for -5, "-0" for 0). A vertical slider has its minimum at the top, so
+// pulling a band up (a negative value) raises its gain.
+std::string BandGainText(int sliderValue);
 
 // Stores the inverted value of band slider `index` as its gain text and rebuilds the
 // EQ string. An index outside the bands only applies the clipboard caption rule.

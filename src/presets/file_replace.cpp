@@ -136,6 +136,19 @@ FileReplaceResult ReplaceFileContent(const std::string& path, const std::string&
   return Failed("read-only folder");
 }
 
+FileReplaceResult WriteNewFile(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Failed(errno == EEXIST ? "exists" : ReasonOf(errno));
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    unlink(path.c_str());
+    return Failed(ReasonOf(error));
+  }
+  return {true, {}};
+}
+
 bool IsWritableFolder(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && MayWrite(path, status);

@@ -22,6 +22,11 @@ struct FileReplaceResult {
 // full disk fails before the first byte changes.
 FileReplaceResult ReplaceFileContent(const std::string& path, const std::string& bytes);
 
+// Writes `bytes` into a new file at `path` and never replaces anything: when something is
+// there already, nothing is written and the reason is "exists". A file left half written by a
+// failure is removed (it was this call's own).
+FileReplaceResult WriteNewFile(const std::string& path, const std::string& bytes);
+
 // Whether this process may write into the folder `path`, or write the regular file `path`,
 // by the rule above (the permission bits count for the superuser too).
 bool IsWritableFolder(const std::string& path);

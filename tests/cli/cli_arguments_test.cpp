@@ -20,6 +20,7 @@ TEST(CliArgumentsTest, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("Usage:\n", 0), 0u) << help.out;
     for (const char* part :
          {"--response N [--rate R]", "--render N SOURCE... --out FOLDER", "--ext EXT",
+          "--import FILE --into N [--rate R]", "--export N --format apo|graphiceq|easyeffects",
           "--overwrite", "--jobs J", "--fail-on-clip", "VELTRANO_PROGRAM_FOLDER", "Exit status"}) {
       EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
@@ -81,6 +82,28 @@ TEST(CliArgumentsTest, BadArgumentsGetOneLineAndStatusTwo) {
        "--jobs must be a whole number from 1 to 1024, not 'all'"},
       {{"--render", "1", "a.wav", "--out", "o", "--jobs", "2", "--jobs", "3"},
        "--jobs given twice"},
+      {{"--import"}, "--import needs the file of a curve"},
+      {{"--import", "--into", "1"}, "--import needs the file of a curve"},
+      {{"--import", "a.wav"}, "--import needs --into N, the preset to save the fit in"},
+      {{"--import", "a.wav", "--into"}, "--into needs a preset number from 1 to 6"},
+      {{"--import", "a.wav", "--into", "0"}, "the preset number must be 1 to 6, not '0'"},
+      {{"--import", "a.wav", "--into", "2", "--into", "3"}, "--into given twice"},
+      {{"--import", "a.wav", "--into", "2", "--rate", "10"},
+       "the sample rate must be a whole number of Hz from 1000 to 1000000, not '10'"},
+      {{"--import", "a.wav", "--into", "2", "--out", "x"}, "unknown option '--out' for --import"},
+      {{"--import", "a.wav", "b.wav", "--into", "2"}, "unexpected argument 'b.wav' for --import"},
+      {{"--export", "--format", "apo"}, "--export needs a preset number from 1 to 6"},
+      {{"--export", "7", "--format", "apo"}, "the preset number must be 1 to 6, not '7'"},
+      {{"--export", "1"}, "--export needs --format apo, graphiceq or easyeffects"},
+      {{"--export", "1", "--format"}, "--format needs apo, graphiceq or easyeffects"},
+      {{"--export", "1", "--format", "json"},
+       "--format needs apo, graphiceq or easyeffects, not 'json'"},
+      {{"--export", "1", "--format", "apo", "--format", "apo"}, "--format given twice"},
+      {{"--export", "1", "--format", "apo", "--out"}, "--out needs a file name"},
+      {{"--export", "1", "--format", "apo", "--out", "a", "--out", "b"}, "--out given twice"},
+      {{"--export", "1", "--format", "apo", "--overwrite"}, "--overwrite goes with --out FILE"},
+      {{"--export", "1", "--format", "apo", "--rate"}, "--rate needs a sample rate in Hz"},
+      {{"--export", "1", "--format", "apo", "--jobs", "2"}, "unknown option '--jobs' for --export"},
   };
   for (const Case& c : cases) {
     const test::CliRun run = test::RunCli(c.arguments, folders.program, folders.work);

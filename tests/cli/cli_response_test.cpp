@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_fixture.h"
 #include "cli/cli_process.h"
+#include "cli/response_rows.h"
 #include "core/response_model.h"
 #include "presets/headless_equalizer.h"
 #include "presets/preset_store.h"
@@ -15,21 +15,8 @@
 namespace veq {
 namespace {
 
-struct Row {
-  double hz = 0;
-  double db = 0;
-};
-
-std::vector<Row> ParseCsv(const std::string& text, std::string& header) {
-  std::istringstream in(text);
-  std::getline(in, header);
-  std::vector<Row> rows;
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t comma = line.find(',');
-    rows.push_back({std::stod(line.substr(0, comma)), std::stod(line.substr(comma + 1))});
-  }
-  return rows;
-}
+using test::ParseCsv;
+using test::Row;
 
 // The chain of preset `number` as selecting it in a fresh window gives it.
 ChainModel SelectedChain(int number, const std::string& presetFile) {
