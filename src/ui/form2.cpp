@@ -82,8 +82,8 @@ void Form2::BuildMeterPanel() {
   }
 }
 
-void Form2::AddOutput(StagedOutput staged) {
-  outputs_.push_back(std::move(staged));
+void Form2::AddOutput(StagedOutput staged, SourceFile source) {
+  outputs_.push_back({std::move(staged), std::move(source)});
 }
 
 void Form2::RefuseOutput(const std::string& chosenPath, const std::string& reason) {
@@ -108,28 +108,34 @@ void Form2::DosCommand() {
   timeReports_ = TimeReportReader();
   // The job renders into the staged file of the output chosen last.
   std::optional<StagedOutput> staged;
+  std::optional<SourceFile> source;
   if (!outputs_.empty()) {
-    staged.emplace(std::move(outputs_.back()));
+    staged.emplace(std::move(outputs_.back().staged));
+    source.emplace(std::move(outputs_.back().source));
     outputs_.pop_back();
   }
   const AppContext& app = App();
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
   if (runner && staged) {
     // The output keeps the source's format as the command line's render does.
+    std::vector<std::string> options = OutputFormatOptions(
+        app.SourceAudioStreams, app.SourceBitRateKbps, app.SourceShortPath, staged->FilePath());
+    const std::vector<std::string> format = staged->FormatOptions();
+    options.insert(options.end(), format.begin(), format.end());
     const ToolLine line =
-        RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
-                   JudgedSampleRate(app.SourceSampleRate),
-                   OutputFormatOptions(app.SourceAudioStreams, app.SourceBitRateKbps,
-                                       app.SourceShortPath, staged->OutputPath()),
-                   staged->Path());
-    runner->CommandLine(line.text, line.items);
+        RenderLine(ProgramFolder(), source->ToolPath(), app.state.MasterGain, app.state.EqString,
+                   JudgedSampleRate(app.SourceSampleRate), options, staged->Path());
+    runner->CommandLine(line.text, line.items, {source->Descriptor(), staged->Descriptor()});
+    runner->ExitWait(kRenderExitWait);
     runner->ExecuteCommand();
   }
   const std::optional<int> status = runner ? runner->ExitStatus() : std::nullopt;
-  // The tool names the staged file; the user knows the chosen name.
+  // The tool names the files it was handed; the user knows them by their names.
   const std::string outputs =
-      runner && staged ? WithOutputName(runner->Outputs(), staged->Path(), staged->OutputPath())
-                       : std::string();
+      runner && staged
+          ? WithOutputName(WithOutputName(runner->Outputs(), staged->Path(), staged->OutputPath()),
+                           source->ToolPath(), app.SourceShortPath)
+          : std::string();
   const std::string lastLine = LastOutputLine(outputs);
   const std::optional<double> peak = ReadOutputPeak(outputs);
   runner.reset();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "jobs/runner_slot.h"
+#include "jobs/source_file.h"
 #include "jobs/staged_output.h"
 #include "jobs/time_report_reader.h"
 #include "platform/button.h"
@@ -39,10 +40,10 @@ class Form2 : public Window {
   void DosCommand();
   void objDOS_ReceiveOutputs(const std::string& CommandOutputs);
 
-  // An output was chosen and staged for this window (its name is shown in Label1(1)). The
-  // job renders into the output chosen last; the staged files that no job renders go with
-  // the window.
-  void AddOutput(StagedOutput staged);
+  // An output was chosen and staged for this window (its name is shown in Label1(1)), with
+  // the source opened as the render reads it. The job renders into the output chosen last;
+  // the staged files that no job renders go with the window.
+  void AddOutput(StagedOutput staged, SourceFile source);
   // The chosen output cannot be written ("Not saved: " + reason): nothing is written, and a
   // job that has not started yet does not start.
   void RefuseOutput(const std::string& chosenPath, const std::string& reason);
@@ -70,8 +71,12 @@ class Form2 : public Window {
   bool jobStarted_ = false;
   bool jobRunning_ = false;
   bool stopRequested_ = false;
-  std::vector<StagedOutput> outputs_;  // chosen and staged, not yet taken by the job
-  TimeReportReader timeReports_;       // the running job's progress, read as its output grows
+  struct Output {
+    StagedOutput staged;
+    SourceFile source;
+  };
+  std::vector<Output> outputs_;   // chosen and staged, not yet taken by the job
+  TimeReportReader timeReports_;  // the running job's progress, read as its output grows
 };
 
 // The progress window, loading it (hidden) when it is not loaded.
