@@ -10,9 +10,9 @@ void RaiseDescriptorLimit();
 // holding up to kDescriptorsPerRender while it starts a tool; at least 1.
 int RendersTheDescriptorsAllow();
 
-// A render's source, staged file and folder, the tool's output pipe, the pipe that reports a
-// failed start, the watch of a hidden name and the files looked at meanwhile: 9 at most,
-// with room to spare.
+// A render's source, staged file and its folder, the tool's output pipe, the pipe that
+// reports a failed start, a folder of its own with its watch, and the files looked at
+// meanwhile: 10 at most, with room to spare.
 inline constexpr int kDescriptorsPerRender = 12;
 
 }  // namespace veq
