@@ -4,10 +4,13 @@
 #include "cli/cli_arguments.h"
 #include "cli/cli_main.h"
 #include "cli/window_arguments.h"
+#include "jobs/descriptor_limit.h"
 #include "platform/application_start.h"
 #include "ui/app_main.h"
 
 int main(int argc, char** argv) {
+  // A batch of many sources keeps a few descriptors open for each render that runs.
+  veq::RaiseDescriptorLimit();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // The command line needs no display, so it is decided before the toolkit starts.
   if (!arguments.empty() && veq::IsCliOption(arguments.front())) {

@@ -1,5 +1,8 @@
 #include "cli/render_files.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "cli/interrupt_watch.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
+#include "jobs/descriptor_limit.h"
 #include "jobs/dos_outputs.h"
 #include "jobs/output_peak.h"
 #include "jobs/output_plan.h"
@@ -19,6 +23,7 @@
 #include "jobs/probe_reader.h"
 #include "jobs/render_job.h"
 #include "jobs/short_path.h"
+#include "jobs/source_file.h"
 #include "jobs/staged_output.h"
 #include "jobs/time_report_reader.h"
 #include "jobs/tool_lines.h"
@@ -69,7 +74,7 @@ class InterruptStop {
 };
 
 // What the probe says of a source; nothing is known when ffprobe could not start.
-ProbeFacts ProbeSource(const std::string& programFolder, const std::string& source) {
+ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source) {
   ProbeReader reader;
   DOSOutputs runner;
   InterruptStop stop(runner);
@@ -78,8 +83,8 @@ ProbeFacts ProbeSource(const std::string& programFolder, const std::string& sour
         reader.Receive(chunk);
         stop.Check();
       }));
-  const ToolLine line = ProbeLine(programFolder, source);
-  runner.CommandLine(line.text, line.items);
+  const ToolLine line = ProbeLine(programFolder, source.ToolPath());
+  runner.CommandLine(line.text, line.items, {source.Descriptor()});
   runner.ExecuteCommand();
   return reader.Facts();
 }
@@ -112,6 +117,21 @@ class ProgressFeed {
   const std::size_t index_;
   TimeReportReader reports_;
 };
+
+// Why the source that was planned cannot be read now, in the words of the final line.
+std::string SourceProblem(const SourceFile::Refusal& refusal) {
+  switch (refusal.problem) {
+    case SourceFile::Problem::kGone:
+      return "no longer there";
+    case SourceFile::Problem::kFolder:
+      return "is a folder";
+    case SourceFile::Problem::kNotAFile:
+      return "not a regular file";
+    case SourceFile::Problem::kUnreadable:
+      break;
+  }
+  return refusal.reason;
+}
 
 // Why the output could not be staged, in the words of the final line.
 std::string OutputProblem(const StagedOutput::Problem& problem, const std::string& shown,
@@ -210,7 +230,11 @@ class SourceRenderer {
       return skipped;
     }
 
-    const ProbeFacts probed = ProbeSource(programFolder_, plan.sourcePath);
+    // The tools read the file checked here, whatever the name holds by the time they run.
+    SourceFile::Refusal sourceRefusal;
+    const std::optional<SourceFile> opened = SourceFile::Open(plan.sourcePath, sourceRefusal);
+    if (!opened) return Failed(source, SourceProblem(sourceRefusal));
+    const ProbeFacts probed = ProbeSource(programFolder_, *opened);
     if (Interrupted()) return Interruption(source);
     // A probe that ran to its end and listed no audio stream: a picture, a video, a text.
     if (probed.ended && probed.audioStreams.empty()) return Failed(source, "no audio stream");
@@ -230,18 +254,27 @@ class SourceRenderer {
           feed.Receive(chunk);
           stop.Check();
         }));
-    const OutputPlan output = PlanOutput(probed, plan.sourcePath, outputPath);
-    const ToolLine line = RenderLine(programFolder_, plan.sourcePath, state_.MasterGain,
-                                     state_.EqString, rate, output.options, staged->Path());
-    runner.CommandLine(line.text, line.items);
+    const OutputPlan output = PlanOutput(probed, plan.sourcePath, staged->FilePath());
+    std::vector<std::string> options = output.options;
+    const std::vector<std::string> format = staged->FormatOptions();
+    options.insert(options.end(), format.begin(), format.end());
+    const ToolLine line = RenderLine(programFolder_, opened->ToolPath(), state_.MasterGain,
+                                     state_.EqString, rate, options, staged->Path());
+    runner.CommandLine(line.text, line.items, {opened->Descriptor(), staged->Descriptor()});
+    runner.ExitWait(kRenderExitWait);
     runner.ExecuteCommand();
     if (Interrupted()) return Interruption(source);
 
-    // The tool names the staged file; the user knows the output's name.
-    const std::string outputs = WithOutputName(runner.Outputs(), staged->Path(), shown);
+    // The tool names the files it was handed by descriptor; the user knows their names.
+    const std::string outputs = WithOutputName(
+        WithOutputName(runner.Outputs(), staged->Path(), shown), opened->ToolPath(), source);
     if (!RenderSucceeded(runner.ExitStatus(), staged->Path())) {
       if (!runner.ExitStatus() && outputs.empty()) {
-        return Failed(source, "ffmpeg could not be started from " + line.items.front());
+        const int error = runner.StartError();
+        return Failed(source,
+                      "ffmpeg could not be started from " + line.items.front() +
+                          (error != 0 && error != ENOENT ? std::string(": ") + std::strerror(error)
+                                                         : std::string()));
       }
       return Failed(source, RenderFailureReason(runner.ExitStatus(), outputs));
     }
@@ -349,7 +382,9 @@ int RenderSources(const CliRequest& request, const EqualizerState& state,
     ran[i] = true;
     batch.Print(out, outcomes[i].line);
   };
-  RunBatch(tasks, request.jobs > 0 ? request.jobs : ProcessorCount());
+  // No more renders at once than the descriptors allow: the others wait their turn.
+  const int wanted = request.jobs > 0 ? request.jobs : ProcessorCount();
+  RunBatch(tasks, std::min(wanted, RendersTheDescriptorsAllow()));
   batch.Finish();
 
   bool everyRendered = true;

@@ -79,7 +79,8 @@ int AboveStandardFds(int fd) {
 // The forked child, up to its exec. Only async-signal-safe calls: the parent may have other
 // threads, whose locks the fork copied in whatever state they were.
 [[noreturn]] void RunChild(const char* file, char* const* argv, char* const* envp, int outputFd,
-                           int errorFd, pid_t parent) {
+                           int errorFd, pid_t parent, const int* inherited,
+                           std::size_t inheritedCount) {
   // The child ends with the thread that started it, also when the program is killed or
   // crashes; a parent that died before this line is caught by the check after it.
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
@@ -92,6 +93,8 @@ int AboveStandardFds(int fd) {
   }
   dup2(outputFd, STDOUT_FILENO);
   dup2(outputFd, STDERR_FILENO);
+  // Only this child's copies lose close-on-exec: no other child gets them.
+  for (std::size_t i = 0; i < inheritedCount; ++i) fcntl(inherited[i], F_SETFD, 0);
   // The signals blocked over the fork are let through last, just before the exec.
   RestoreDefaultSignals();
   execve(file, argv, envp);
@@ -105,7 +108,8 @@ int AboveStandardFds(int fd) {
 
 // Starts the child; 0, or the errno of the failed start (ENOENT for a program not found).
 // The exec's own failure comes back through a pipe that the exec closes when it succeeds.
-int SpawnChild(pid_t& pid, const std::vector<std::string>& items, int outputFd) {
+int SpawnChild(pid_t& pid, const std::vector<std::string>& items, int outputFd,
+               const std::vector<int>& inherited) {
   const std::string file = ProgramFile(items[0]);
   if (file.empty()) return ENOENT;
   std::vector<char*> argv;
@@ -128,7 +132,10 @@ int SpawnChild(pid_t& pid, const std::vector<std::string>& items, int outputFd) 
   sigfillset(&allSignals);
   pthread_sigmask(SIG_SETMASK, &allSignals, &saved);
   pid = fork();
-  if (pid == 0) RunChild(file.c_str(), argv.data(), environ, outputFd, writeEnd, parent);
+  if (pid == 0) {
+    RunChild(file.c_str(), argv.data(), environ, outputFd, writeEnd, parent, inherited.data(),
+             inherited.size());
+  }
   const int forkError = pid < 0 ? errno : 0;
   pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   close(writeEnd);
@@ -153,12 +160,16 @@ int SpawnChild(pid_t& pid, const std::vector<std::string>& items, int outputFd) 
 }  // namespace
 
 std::shared_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>& items,
-                                                  int outputFd) {
+                                                  int outputFd, const std::vector<int>& inherited,
+                                                  int* error) {
   if (items.empty()) return nullptr;
   pid_t pid = 0;
   // The start waits for the exec and reports its failure here, so a missing program is known
   // before any output is read.
-  if (SpawnChild(pid, items, outputFd) != 0) return nullptr;
+  if (const int failure = SpawnChild(pid, items, outputFd, inherited); failure != 0) {
+    if (error != nullptr) *error = failure;
+    return nullptr;
+  }
   auto child = std::make_shared<ChildProcess>(pid);
   Register(child);
   return child;

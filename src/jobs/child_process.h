@@ -21,13 +21,18 @@ class ChildProcess : public std::enable_shared_from_this<ChildProcess> {
   // Starts items[0] with items as its argument list, never through a shell: standard output and
   // standard error on outputFd, standard input from /dev/null, default signal handling, in a
   // process group of its own so that a stop reaches whatever it starts in turn. A program item
-  // without '/' is looked up in PATH. Returns nullptr when the child cannot start (no items,
-  // program missing or not executable).
+  // without '/' is looked up in PATH. The descriptors in `inherited` (above the standard ones)
+  // stay open in the child under their numbers, for items that name them as /proc/self/fd/N;
+  // every other descriptor the program opened with close-on-exec stays out of it. Returns
+  // nullptr when the child cannot start (no items, program missing or not executable), with
+  // the reason in `error` when one is given.
   //
   // The child is killed (SIGKILL) when the thread that started it ends, so a killed or crashed
   // program leaves no tool running: start children from a thread that outlives them (the
   // window thread, or the main thread of the command line).
-  static std::shared_ptr<ChildProcess> Start(const std::vector<std::string>& items, int outputFd);
+  static std::shared_ptr<ChildProcess> Start(const std::vector<std::string>& items, int outputFd,
+                                             const std::vector<int>& inherited = {},
+                                             int* error = nullptr);
 
   explicit ChildProcess(pid_t pid) : mPid(pid) {}
   ChildProcess(const ChildProcess&) = delete;

@@ -13,8 +13,6 @@ namespace veq {
 namespace {
 
 constexpr std::size_t kReadSize = 256;
-// A child has normally exited by the time its output ends; this is how long the run waits.
-constexpr std::chrono::milliseconds kReapGrace{100};
 
 // Moves fd above the standard descriptors, so setting up the child's 0, 1 and 2 cannot
 // overwrite it (the parent may run with a standard descriptor closed).
@@ -54,7 +52,8 @@ class DOSOutputs::ActiveRun {
       std::lock_guard lock(mRunner.mRunningMutex);
       std::erase(mRunner.mRunning, mChild);
     }
-    if (mChild->AwaitExit(kReapGrace)) {
+    // A child has normally exited by the time its output ends.
+    if (mChild->AwaitExit(mRunner.mExitWait)) {
       mRunner.mExitStatus = mChild->ExitStatus();
     } else {
       mChild->ReapInBackground();
@@ -69,19 +68,25 @@ class DOSOutputs::ActiveRun {
   UniqueFd mReadEnd;
 };
 
-void DOSOutputs::CommandLine(const std::string& text, std::vector<std::string> items) {
+void DOSOutputs::CommandLine(const std::string& text, std::vector<std::string> items,
+                             std::vector<int> inherited) {
   mCommand = text;
   mItems = std::move(items);
+  mInherited = std::move(inherited);
 }
 
 std::string DOSOutputs::ExecuteCommand() {
   mExitStatus.reset();
+  mStartError = 0;
   if (mCommand.empty()) return {};
 
   UniqueFd readEnd;
   UniqueFd writeEnd;
-  if (!MakeOutputPipe(readEnd, writeEnd)) return {};
-  auto child = ChildProcess::Start(mItems, writeEnd.Get());
+  if (!MakeOutputPipe(readEnd, writeEnd)) {
+    mStartError = errno;
+    return {};
+  }
+  auto child = ChildProcess::Start(mItems, writeEnd.Get(), mInherited, &mStartError);
   if (!child) return {};
   writeEnd.Reset();  // from now on only the child holds the write end
 

@@ -33,21 +33,31 @@ class DOSOutputs {
 
   // Sets the command of the next runs as its text, for display, and, separately, the exact
   // argument list the child is started with (items[0] is the program), so no item is ever
-  // re-split.
-  void CommandLine(const std::string& text, std::vector<std::string> items);
+  // re-split. The child inherits the descriptors in `inherited` (files the items name as
+  // /proc/self/fd/N), and no other of the program's.
+  void CommandLine(const std::string& text, std::vector<std::string> items,
+                   std::vector<int> inherited = {});
   std::string CommandLine() const { return mCommand; }
   // The whole output of the last run whose child started.
   std::string Outputs() const { return mOutputs.Text(); }
 
   // Runs the command and returns its whole output once the output has ended. Returns empty
   // text, raises no event and leaves Outputs() alone when the command is empty or the child
-  // cannot start. The child is not waited for beyond a short moment after its output ends; one
-  // that keeps running is reaped in the background.
+  // cannot start. The child is not waited for beyond a short moment after its output ends
+  // (ExitWait); one that keeps running is reaped in the background.
   std::string ExecuteCommand();
+
+  // How long a run waits for its child to exit once its output has ended: 100 ms unless set.
+  // A render, whose success the exit status tells, waits longer for a tool that a loaded
+  // machine slows down on its way out.
+  void ExitWait(std::chrono::milliseconds limit) { mExitWait = limit; }
 
   // Exit code of the last run's child, 128 + the signal number if a signal ended it; nullopt
   // when the last call started no child or the child had not exited when the run ended.
   std::optional<int> ExitStatus() const { return mExitStatus; }
+  // Why the last run's child could not be started (an errno: ENOENT for a missing program,
+  // EMFILE when no descriptor was left); 0 when it started.
+  int StartError() const { return mStartError; }
 
   // Asks the children of the runs in progress to end: SIGTERM to each child's process group,
   // SIGKILL after ChildProcess::kStopGrace. The run then sees the end of the output and returns.
@@ -72,7 +82,10 @@ class DOSOutputs {
   std::string mCommand;
   GrowingText mOutputs;
   std::vector<std::string> mItems;
+  std::vector<int> mInherited;
   std::optional<int> mExitStatus;
+  int mStartError = 0;
+  std::chrono::milliseconds mExitWait{100};
   // Replaced, never changed in place, so a run can keep the list it is calling.
   std::shared_ptr<const Subscribers> mSubscribers;
   std::mutex mRunningMutex;

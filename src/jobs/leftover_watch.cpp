@@ -17,7 +17,7 @@ namespace {
 
 // The forked watcher. Only async-signal-safe calls: the program may have other threads, whose
 // locks the fork copied in whatever state they were.
-[[noreturn]] void Watch(const char* path, int readEnd) {
+[[noreturn]] void Watch(const char* path, const char* folder, int readEnd) {
   // A group of its own: a terminal's Ctrl-C for the program must not end the watcher first.
   setpgid(0, 0);
   if (readEnd != STDIN_FILENO) dup2(readEnd, STDIN_FILENO);
@@ -29,13 +29,16 @@ namespace {
   do {
     count = read(STDIN_FILENO, &word, 1);
   } while (count < 0 && errno == EINTR);
-  if (count == 0) unlink(path);
+  if (count == 0) {
+    unlink(path);
+    rmdir(folder);
+  }
   _exit(0);
 }
 
 }  // namespace
 
-LeftoverWatch::LeftoverWatch(const std::string& path) {
+LeftoverWatch::LeftoverWatch(const std::string& path, const std::string& folder) {
   // A socket pair rather than a pipe: the word is sent without SIGPIPE should the watcher
   // have been ended by someone else.
   int fds[2];
@@ -45,7 +48,7 @@ LeftoverWatch::LeftoverWatch(const std::string& path) {
   sigfillset(&allSignals);
   pthread_sigmask(SIG_SETMASK, &allSignals, &saved);
   const pid_t pid = fork();
-  if (pid == 0) Watch(path.c_str(), fds[0]);
+  if (pid == 0) Watch(path.c_str(), folder.c_str(), fds[0]);
   pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   close(fds[0]);
   if (pid < 0) {

@@ -6,16 +6,18 @@
 
 namespace veq {
 
-// Removes a file of the program's own if the program ends before it is done with it (killed,
-// crashed): a small process forked for the purpose waits on a socket whose other end only this
-// process holds, and removes the file when that end closes without a word. Destroying the watch, or
-// moving the file away, is the word: the watcher then ends and leaves the file alone.
+// Removes a file of the program's own, and the folder of its own that holds it, if the program
+// ends before it is done with them (killed, crashed): a small process forked for the purpose
+// waits on a socket whose other end only this process holds, and removes them when that end
+// closes without a word. Destroying the watch is the word: the watcher then ends and leaves
+// them alone.
 class LeftoverWatch {
  public:
   LeftoverWatch() = default;
-  // Starts watching `path`. When no process can be started the watch stays inactive and the
-  // file is only removed by its owner, as without a watch.
-  explicit LeftoverWatch(const std::string& path);
+  // Starts watching the file `path` in the folder `folder` (removed after it, when empty).
+  // When no process can be started the watch stays inactive and they are only removed by
+  // their owner, as without a watch.
+  LeftoverWatch(const std::string& path, const std::string& folder);
   LeftoverWatch(LeftoverWatch&& other) noexcept;
   LeftoverWatch& operator=(LeftoverWatch&& other) noexcept;
   LeftoverWatch(const LeftoverWatch&) = delete;

@@ -127,10 +127,17 @@ std::string DescribeShortRender(const RenderedLength& length) {
 
 std::string WithOutputName(std::string text, const std::string& stagedPath,
                            const std::string& outputName) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   for (std::size_t at = 0;
-       !stagedPath.empty() && (at = text.find(stagedPath, at)) != std::string::npos;
-       at += outputName.size()) {
+       !stagedPath.empty() && (at = text.find(stagedPath, at)) != std::string::npos;) {
+    // "/proc/self/fd/5" is no mention of "/proc/self/fd/56".
+    const std::size_t end = at + stagedPath.size();
+    if (end < text.size() && isDigit(text[end]) && isDigit(stagedPath.back())) {
+      at = end;
+      continue;
+    }
     text.replace(at, stagedPath.size(), outputName);
+    at += outputName.size();
   }
   return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@ namespace veq {
 
 // The line a staged output file holds until ffmpeg writes it.
 inline constexpr std::string_view kPlaceholderLine = "<%TEMPOutPutData%>\r\n";
+
+// How long a render waits for ffmpeg to exit once its output has ended: its exit status tells
+// whether it succeeded, and on a loaded machine the way out can take a while.
+inline constexpr std::chrono::milliseconds kRenderExitWait{10000};
 
 // A render succeeded when ffmpeg exited with status 0 and replaced the placeholder (an emptied
 // file counts as the placeholder).
@@ -51,8 +56,9 @@ std::string DescribeSeconds(double seconds);
 // "1.78 s of 3.03 s rendered: the source is cut short"
 std::string DescribeShortRender(const RenderedLength& length);
 
-// The tool's words with every mention of the staged file it wrote replaced by the output's
-// name, which is the name the user knows.
+// The tool's words with every mention of a file it was handed by descriptor (the staged
+// output, or the source, as "/proc/self/fd/N") replaced by that file's name as the user knows
+// it.
 std::string WithOutputName(std::string text, const std::string& stagedPath,
                            const std::string& outputName);
 

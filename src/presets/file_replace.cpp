@@ -129,7 +129,9 @@ FileReplaceResult ReplaceFileContent(const std::string& path, const std::string&
   if (exists && !S_ISREG(old.st_mode)) return Failed("not a file");
   if (exists && !MayWrite(target, old)) return Failed("read-only file");
 
-  if (MayWrite(folder, folderStatus)) {
+  // A file with other names (hard links) is rewritten in place, so that every name sees the
+  // new content; a rename would give this name a new file and leave the others the old one.
+  if (MayWrite(folder, folderStatus) && !(exists && old.st_nlink > 1)) {
     return WriteBesideAndRename(target, exists ? &old : nullptr, bytes);
   }
   if (exists) return RewriteInPlace(target, bytes);

@@ -17,9 +17,10 @@ struct FileReplaceResult {
 // permission bits allow no writing counts as read-only, for the superuser too, and
 // nothing is written; a path that holds something other than a file is not replaced.
 //
-// Where the folder is read-only but the file itself may be written, the file is
-// rewritten in place instead: the space for the new content is reserved first, so that a
-// full disk fails before the first byte changes.
+// Where the folder is read-only but the file itself may be written, and for a file with more
+// than one name (hard links), which all must see the new content, the file is rewritten in
+// place instead: the space for the new content is reserved first, so that a full disk fails
+// before the first byte changes.
 FileReplaceResult ReplaceFileContent(const std::string& path, const std::string& bytes);
 
 // Writes `bytes` into a new file at `path` and never replaces anything: when something is

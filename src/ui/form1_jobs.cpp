@@ -4,6 +4,7 @@
 #include "jobs/output_readers.h"
 #include "jobs/program_folder.h"
 #include "jobs/short_path.h"
+#include "jobs/source_file.h"
 #include "jobs/tool_lines.h"
 #include "platform/appearance.h"
 #include "platform/colors.h"
@@ -47,7 +48,6 @@ void Form1::OpenSource(const std::string& path) {
 void Form1::GetSourceDuration() {
   objDOS.Store(std::make_shared<DOSOutputs>());
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
-  const ToolLine line = ProbeLine(ProgramFolder(), App().SourceShortPath);
   probe_ = ProbeReader();
   App().SourceProbe = ProbeFacts();
   // A new source's rate is unknown until its probe reads it.
@@ -55,11 +55,15 @@ void Form1::GetSourceDuration() {
     App().SourceSampleRate = 0;
     ResponseChanged();
   }
-  // A pipe would hold the probe (and the window) up for ever; a folder or a device is no
-  // sound. Nothing is known of such a source, and Save As refuses it.
-  if (IsOtherThanRegularFile(App().SourceShortPath)) return;
+  // The probe reads the file checked to be a regular one: a pipe would hold it (and the
+  // window) up for ever, and a folder or a device is no sound. Nothing is known of such a
+  // source, and Save As refuses it.
+  SourceFile::Refusal refusal;
+  const std::optional<SourceFile> source = SourceFile::Open(App().SourceShortPath, refusal);
+  if (!source) return;
+  const ToolLine line = ProbeLine(ProgramFolder(), source->ToolPath());
   probing_ = true;
-  runner->CommandLine(line.text, line.items);
+  runner->CommandLine(line.text, line.items, {source->Descriptor()});
   runner->ExecuteCommand();
   probing_ = false;
   runner.reset();

@@ -120,8 +120,10 @@ void Form2::BuildMeterPanel() {
   }
 }
 
-void Form2::AddOutput(StagedOutput staged) {
-  outputs_.push_back(std::move(staged));
+void Form2::AddOutput(StagedOutput staged, SourceFile source) {
+  const AppContext& app = App();
+  outputs_.push_back({std::move(staged), std::move(source), app.SourceShortPath, app.SourceProbe,
+                      app.SourceSampleRate});
 }
 
 void Form2::RefuseOutput(const std::string& chosenPath, const std::string& reason) {
@@ -144,31 +146,44 @@ void Form2::DosCommand() {
   jobStarted_ = true;
   jobRunning_ = true;
   timeReports_ = TimeReportReader();
-  // The job renders into the staged file of the output chosen last.
+  // The job renders into the staged file of the output chosen last, from its source.
   std::optional<StagedOutput> staged;
+  std::optional<SourceFile> source;
+  std::string sourcePath;
+  ProbeFacts probe;
+  int sampleRate = 0;
   if (!outputs_.empty()) {
-    staged.emplace(std::move(outputs_.back()));
+    Output& chosen = outputs_.back();
+    staged.emplace(std::move(chosen.staged));
+    source.emplace(std::move(chosen.source));
+    sourcePath = std::move(chosen.sourcePath);
+    probe = std::move(chosen.probe);
+    sampleRate = chosen.sampleRate;
     outputs_.pop_back();
   }
   const AppContext& app = App();
-  // The source's facts as they are now: another source may be opened while this one renders.
-  const ProbeFacts probe = app.SourceProbe;
   OutputPlan output;
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
   if (runner && staged) {
     // The output holds what the command line's render writes, in the source's format.
-    output = PlanOutput(probe, app.SourceShortPath, staged->OutputPath());
+    output = PlanOutput(probe, sourcePath, staged->FilePath());
+    std::vector<std::string> options = output.options;
+    const std::vector<std::string> format = staged->FormatOptions();
+    options.insert(options.end(), format.begin(), format.end());
     const ToolLine line =
-        RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
-                   JudgedSampleRate(app.SourceSampleRate), output.options, staged->Path());
-    runner->CommandLine(line.text, line.items);
+        RenderLine(ProgramFolder(), source->ToolPath(), app.state.MasterGain, app.state.EqString,
+                   JudgedSampleRate(sampleRate), options, staged->Path());
+    runner->CommandLine(line.text, line.items, {source->Descriptor(), staged->Descriptor()});
+    runner->ExitWait(kRenderExitWait);
     runner->ExecuteCommand();
   }
   const std::optional<int> status = runner ? runner->ExitStatus() : std::nullopt;
-  // The tool names the staged file; the user knows the chosen name.
+  // The tool names the files it was handed; the user knows them by their names.
   const std::string outputs =
-      runner && staged ? WithOutputName(runner->Outputs(), staged->Path(), staged->OutputPath())
-                       : std::string();
+      runner && staged
+          ? WithOutputName(WithOutputName(runner->Outputs(), staged->Path(), staged->OutputPath()),
+                           source->ToolPath(), sourcePath)
+          : std::string();
   const std::string lastLine = LastOutputLine(outputs);
   const std::optional<double> peak = ReadOutputPeak(outputs);
   runner.reset();

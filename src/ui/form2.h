@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "jobs/probe_reader.h"
 #include "jobs/runner_slot.h"
+#include "jobs/source_file.h"
 #include "jobs/staged_output.h"
 #include "jobs/time_report_reader.h"
 #include "platform/button.h"
@@ -39,10 +41,10 @@ class Form2 : public Window {
   void DosCommand();
   void objDOS_ReceiveOutputs(const std::string& CommandOutputs);
 
-  // An output was chosen and staged for this window (its name is shown in Label1(1)). The
-  // job renders into the output chosen last; the staged files that no job renders go with
-  // the window.
-  void AddOutput(StagedOutput staged);
+  // An output was chosen and staged for this window (its name is shown in Label1(1)), with
+  // the source opened as the render reads it. The job renders into the output chosen last;
+  // the staged files that no job renders go with the window.
+  void AddOutput(StagedOutput staged, SourceFile source);
   // The chosen output cannot be written ("Not saved: " + reason): nothing is written, and a
   // job that has not started yet does not start.
   void RefuseOutput(const std::string& chosenPath, const std::string& reason);
@@ -70,8 +72,17 @@ class Form2 : public Window {
   bool jobStarted_ = false;
   bool jobRunning_ = false;
   bool stopRequested_ = false;
-  std::vector<StagedOutput> outputs_;  // chosen and staged, not yet taken by the job
-  TimeReportReader timeReports_;       // the running job's progress, read as its output grows
+  // What Save As chose: the output, and the source as it was open then, with its facts (the
+  // window may open another source before the job starts).
+  struct Output {
+    StagedOutput staged;
+    SourceFile source;
+    std::string sourcePath;
+    ProbeFacts probe;
+    int sampleRate = 0;
+  };
+  std::vector<Output> outputs_;   // chosen and staged, not yet taken by the job
+  TimeReportReader timeReports_;  // the running job's progress, read as its output grows
 };
 
 // The progress window, loading it (hidden) when it is not loaded.

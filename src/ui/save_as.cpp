@@ -4,6 +4,7 @@
 
 #include "jobs/program_folder.h"
 #include "jobs/short_path.h"
+#include "jobs/source_file.h"
 #include "jobs/staged_output.h"
 #include "platform/file_dialog.h"
 #include "ui/app_state.h"
@@ -14,10 +15,23 @@ namespace veq {
 
 namespace {
 
-// Why the source cannot be rendered into the chosen name; empty when it can. A source that has
-// gone is left to ffmpeg, which says so.
-std::string SourceRefusal(const AppContext& app) {
-  if (IsOtherThanRegularFile(app.SourceShortPath)) return "the source is not a regular file";
+// Why the source cannot be rendered; empty when it can, and then `source` holds it opened, as
+// the render reads it.
+std::string SourceRefusal(const AppContext& app, std::optional<SourceFile>& source) {
+  SourceFile::Refusal refusal;
+  source = SourceFile::Open(app.SourceShortPath, refusal);
+  if (!source) {
+    switch (refusal.problem) {
+      case SourceFile::Problem::kGone:
+        return "the source is no longer there";
+      case SourceFile::Problem::kFolder:
+      case SourceFile::Problem::kNotAFile:
+        return "the source is not a regular file";
+      case SourceFile::Problem::kUnreadable:
+        break;
+    }
+    return "the source cannot be read: " + refusal.reason;
+  }
   if (IsEmptyFile(app.SourceShortPath)) return "no audio";
   if (app.SourceProbe.ended && app.SourceProbe.audioStreams.empty()) return "no audio stream";
   if (IsSameFile(app.OutputPath, app.SourceShortPath)) return "that file is the source";
@@ -74,7 +88,8 @@ void StartSaveAs(Window& mainWindow) {
   Form2& form2 = LoadForm2(&mainWindow);
   // ffmpeg writes a staged file beside the chosen one; the chosen name is only ever replaced
   // by a finished render. Whatever is refused here has written nothing.
-  std::string refusal = SourceRefusal(app);
+  std::optional<SourceFile> source;
+  std::string refusal = SourceRefusal(app, source);
   std::optional<StagedOutput> staged;
   if (refusal.empty()) {
     StagedOutput::Problem problem;
@@ -89,7 +104,7 @@ void StartSaveAs(Window& mainWindow) {
   std::error_code error;
   app.OutputShortPath = std::filesystem::absolute(app.OutputPath, error).string();
 
-  form2.AddOutput(std::move(*staged));
+  form2.AddOutput(std::move(*staged), std::move(*source));
   form2.Label1(1).SetCaption(QString::fromStdString(app.OutputShortPath));
   form2.ShowModeless();
 }

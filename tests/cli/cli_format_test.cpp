@@ -13,6 +13,7 @@
 #include "cli/cli_process.h"
 #include "jobs/output_peak.h"
 #include "support/audio_tools.h"
+#include "support/staged_files.h"
 #include "support/temp_dir.h"
 #include "support/tool_recorder.h"
 
@@ -194,7 +195,14 @@ TEST(CliFormatTest, TheOutputKeepsWhatItsFormatCanHoldOfTheSource) {
     EXPECT_EQ(af[1], filter);
     EXPECT_EQ(std::vector<std::string>(af + 2, af + 7),
               (std::vector<std::string>{"-filter_threads", "1", "-map", "0:a:0", "-map_metadata"}));
-    EXPECT_NE(call.back().find("/.veltrano-"), std::string::npos) << "the staged output is last";
+    // The format's name, then the unnamed staged output, which ffmpeg writes by descriptor.
+    const std::string folder = fs::path(call.back().substr(test::DescriptorOf("").size()))
+                                   .parent_path()
+                                   .filename()
+                                   .string();
+    EXPECT_TRUE(test::IsUnnamedFileIn(call.back(), folders.work / folder)) << call.back();
+    ASSERT_GE(call.size(), 3u);
+    EXPECT_EQ(call[call.size() - 3], "-f");
   }
 }
 

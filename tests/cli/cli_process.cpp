@@ -1,8 +1,8 @@
 #include "cli/cli_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/other_users.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -66,42 +67,49 @@ int WaitStatus(pid_t pid) {
 
 CliRun RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& programFolder,
               const std::filesystem::path& workFolder, const std::vector<std::string>& variables,
-              StandardOutput output) {
+              const CliRunAs& as) {
   const TempDir capture;
   const std::string outFile = (capture / "out").string();
   const std::string errFile = (capture / "err").string();
   std::vector<std::string> argv = CommandOf(arguments);
   std::vector<std::string> environment = ChildEnvironment(programFolder, variables);
+  std::vector<char*> argvPointers = Pointers(argv);
+  std::vector<char*> environmentPointers = Pointers(environment);
   const std::string folder = workFolder.string();
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  switch (output) {
-    case StandardOutput::kFile:
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      break;
-    case StandardOutput::kFullDevice:
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
-      break;
-    case StandardOutput::kClosed:
-      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-      break;
+  // Only system calls between the fork and the exec: the test may have other threads.
+  const pid_t pid = fork();
+  if (pid < 0)
+    throw std::runtime_error("cannot start veltrano-eq: " + std::string(strerror(errno)));
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = as.output == StandardOutput::kFile
+                        ? open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                    : as.output == StandardOutput::kFullDevice ? open("/dev/full", O_WRONLY)
+                                                               : open("/dev/null", O_WRONLY);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 ||
+        dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) {
+      _exit(126);
+    }
+    close_range(STDERR_FILENO + 1, ~0U, 0);
+    if (as.output == StandardOutput::kClosed) close(STDOUT_FILENO);
+    if (as.descriptorLimit) {
+      const rlimit limit{*as.descriptorLimit, *as.descriptorLimit};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
+    if (as.refuseUnnamedFiles && !RefuseUnnamedFiles()) _exit(126);
+    if (as.uid && (setgroups(1, &as.gid) != 0 || setgid(as.gid) != 0 || setuid(*as.uid) != 0)) {
+      _exit(126);
+    }
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
+    _exit(127);
   }
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int error = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, Pointers(argv).data(),
-                                Pointers(environment).data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0)
-    throw std::runtime_error("cannot start veltrano-eq: " + std::string(strerror(error)));
 
   CliRun run;
   run.status = WaitStatus(pid);
-  if (output == StandardOutput::kFile) run.out = ReadFileBytes(outFile);
+  if (as.output == StandardOutput::kFile) run.out = ReadFileBytes(outFile);
   run.err = ReadFileBytes(errFile);
   return run;
 }

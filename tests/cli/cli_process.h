@@ -1,9 +1,11 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,14 +22,31 @@ struct CliRun {
 // (/dev/full: every write fails for want of space), or nowhere (the descriptor closed).
 enum class StandardOutput { kFile, kFullDevice, kClosed };
 
+// What a run does differently from the test's own process.
+struct CliRunAs {
+  std::optional<uid_t> uid;  // another user's, with `gid` as its one group (the test is root)
+  gid_t gid = 0;
+  std::optional<rlim_t> descriptorLimit;  // open descriptors, soft and hard limit alike
+  bool refuseUnnamedFiles = false;        // as on a file system without them
+  StandardOutput output = StandardOutput::kFile;
+};
+
 // Runs the built veltrano-eq with the arguments, its program folder pointed at
 // `programFolder` through VELTRANO_PROGRAM_FOLDER, in the folder `workFolder`, without a
 // display and with standard output and standard error on files (not a terminal).
 // `variables` ("NAME=value") replace the test's own.
 CliRun RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& programFolder,
               const std::filesystem::path& workFolder,
-              const std::vector<std::string>& variables = {},
-              StandardOutput output = StandardOutput::kFile);
+              const std::vector<std::string>& variables = {}, const CliRunAs& as = {});
+// The same with standard output sent elsewhere.
+inline CliRun RunCli(const std::vector<std::string>& arguments,
+                     const std::filesystem::path& programFolder,
+                     const std::filesystem::path& workFolder,
+                     const std::vector<std::string>& variables, StandardOutput output) {
+  CliRunAs as;
+  as.output = output;
+  return RunCli(arguments, programFolder, workFolder, variables, as);
+}
 
 // The same on a pseudo terminal: standard output and standard error both go to it, and
 // everything it shows comes back in `out`. `onOutput` sees the text so far after each read

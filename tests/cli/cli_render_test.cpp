@@ -138,6 +138,27 @@ TEST_F(CliRenderTest, OnlySoundFromFilesIsRendered) {
   EXPECT_EQ(Listing(out), (std::vector<std::string>{"tone.wav"}));
 }
 
+// Sources whose names change after the batch was planned, while the first one renders: the
+// tools read only files the program opened and found to be regular, so a pipe put in a
+// source's place holds nothing up, and a source that went is said to be gone.
+TEST_F(CliRenderTest, ASourceReplacedOrRemovedAfterPlanningIsToldAsSuch) {
+  test::GenerateAudio(folders.work / "piped.wav", 1.0);
+  test::GenerateAudio(folders.work / "gone.wav", 1.0);
+  // The first render changes the other two names, as someone might at that moment.
+  const std::string swap = "cd " + test::ShellQuoted(folders.work.string()) +
+                           " && if [ ! -e swapped ]; then : > swapped; rm piped.wav gone.wav;"
+                           " mkfifo piped.wav; fi\nexec \"$REAL\" \"$@\"";
+  test::WriteToolFrontEnd(folders.program, "ffmpeg", swap);
+  const test::CliRun run =
+      Run({"--render", "1", "tone.wav", "piped.wav", "gone.wav", "--out", "out", "--jobs", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(test::WithoutPeaks(run.out),
+            "done: out/tone.wav\nfailed: piped.wav: not a regular file\n"
+            "failed: gone.wav: no longer there\n")
+      << run.out << run.err;
+  EXPECT_EQ(Listing(out), std::vector<std::string>{"tone.wav"});
+}
+
 TEST_F(CliRenderTest, NamesTheFileSystemCannotHoldAreRefusedBeforeRendering) {
   // 255 characters is the longest name; with "flac" for "wav" the output's name is 256.
   const std::string stem(251, 's');
@@ -150,12 +171,6 @@ TEST_F(CliRenderTest, NamesTheFileSystemCannotHoldAreRefusedBeforeRendering) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "failed: " + stem + ".wav: out/" + stem + ".flac: file name too long\n");
   }
-  // The output's name fits, the hidden staged name beside it (17 characters more) does not.
-  const std::string extension(240, 'e');
-  const test::CliRun staged =
-      Run({"--render", "1", "tone.wav", "--out", "out", "--ext", extension});
-  EXPECT_EQ(staged.status, 1);
-  EXPECT_EQ(staged.out, "failed: tone.wav: out/tone." + extension + ": file name too long\n");
   EXPECT_TRUE(Listing(out).empty());
 }
 

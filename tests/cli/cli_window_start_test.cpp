@@ -105,9 +105,11 @@ TEST(CliWindowStartTest, AFileNamedOnTheCommandLineIsProbedAsTheWindowStarts) {
   const std::filesystem::path wrappers = folders.root / "wrappers";
   const std::filesystem::path record = folders.root / "probe items";
   std::filesystem::create_directory(wrappers);
+  // The source comes as a descriptor the program opened: the record names its file.
   test::WriteFileBytes(wrappers / "ffprobe",
-                       "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record.string() + "'\n'" +
-                           (real / "ffprobe").string() + "' \"$@\"\nkill -TERM $PPID\n");
+                       "#!/bin/sh\nprintf '%s\\0' \"$1\" \"$2\" \"$3\" \"$(readlink \"$4\")\" > '" +
+                           record.string() + "'\n'" + (real / "ffprobe").string() +
+                           "' \"$@\"\nkill -TERM $PPID\n");
   std::filesystem::permissions(wrappers / "ffprobe", std::filesystem::perms::owner_all);
   test::GenerateAudio(folders.work / "named first.wav", 2);
 

@@ -128,12 +128,16 @@ TEST(RenderJobTest, LengthsToTheHundredth) {
   for (const Case& c : cases) EXPECT_EQ(DescribeSeconds(c.seconds), c.text) << c.seconds;
 }
 
-TEST(RenderJobTest, ToolWordsNameTheOutput) {
-  EXPECT_EQ(WithOutputName("/d/.veltrano-a1B2c3.wav: Permission denied; /d/.veltrano-a1B2c3.wav",
-                           "/d/.veltrano-a1B2c3.wav", "/d/song.wav"),
+TEST(RenderJobTest, ToolWordsNameTheFilesByTheirNames) {
+  EXPECT_EQ(WithOutputName("/proc/self/fd/5: Permission denied; /proc/self/fd/5", "/proc/self/fd/5",
+                           "/d/song.wav"),
             "/d/song.wav: Permission denied; /d/song.wav");
-  EXPECT_EQ(WithOutputName("Conversion failed!", "/d/.veltrano-a1B2c3.wav", "/d/song.wav"),
+  EXPECT_EQ(WithOutputName("Conversion failed!", "/proc/self/fd/5", "/d/song.wav"),
             "Conversion failed!");
+  // Another descriptor whose number begins with the same digits is another file.
+  EXPECT_EQ(WithOutputName("Input #0, wav, from '/proc/self/fd/56': /proc/self/fd/5.",
+                           "/proc/self/fd/5", "/d/song.wav"),
+            "Input #0, wav, from '/proc/self/fd/56': /d/song.wav.");
 }
 
 TEST(ProgressTest, TrailsTheToolByOneReport) {

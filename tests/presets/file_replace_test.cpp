@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "support/restricted_folders.h"
 #include "support/temp_dir.h"
@@ -120,6 +121,39 @@ TEST(FileReplaceTest, TheNewFileKeepsTheOldOnesModeAndOwner) {
   EXPECT_EQ(status.st_uid, 4321u);
   EXPECT_EQ(status.st_gid, 4322u);
   EXPECT_EQ(CountEntries(dir.path()), 1);
+}
+
+// A file with several names stays one file: every name, and a link to one of them, sees the
+// new content, and the file keeps its mode.
+TEST(FileReplaceTest, AFileWithSeveralNamesIsRewrittenForAllOfThem) {
+  test::TempDir dir;
+  fs::create_directory(dir / "elsewhere");
+  const fs::path file = dir / "AppPresets.ini";
+  const fs::path second = dir / "elsewhere" / "presets.ini";
+  const fs::path link = dir / "link.ini";
+  test::WriteFileBytes(file, "old content, longer than the new one\n");
+  ASSERT_EQ(chmod(file.c_str(), 0604), 0);
+  fs::create_hard_link(file, second);
+  fs::create_symlink(second, link);
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+  for (const auto& [name, content] :
+       {std::pair{file, std::string("new\n")}, std::pair{link, std::string("newer\n")}}) {
+    SCOPED_TRACE(name.filename().string());
+    const FileReplaceResult result = ReplaceFileContent(name.string(), content);
+    EXPECT_TRUE(result.replaced) << result.reason;
+    for (const fs::path& each : {file, second, link}) {
+      EXPECT_EQ(test::ReadFileBytes(each), content) << each;
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a new one under one name";
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(CountEntries(dir.path()), 3) << "nothing is left beside it";
+  }
 }
 
 }  // namespace

@@ -63,10 +63,11 @@ const Fault kFaults[] = {
      .duration = "",
      .reason = "no audio",
      .refused = "no audio"},
+    // Refused before anything runs, in words that say what happened (no "no audio stream").
     {.label = "SourceDeletedAfterOpening",
      .deleteSourceAfterOpening = true,
-     .reason = "No such file or directory",
-     .shown = "No such file or directory"},
+     .reason = "the source is no longer there",
+     .refused = "the source is no longer there"},
     {.label = "OutputFolderWithoutWriteAccess",
      .output = OutputFolder::kWithoutWriteAccess,
      .reason = "cannot write there: ",
@@ -149,6 +150,7 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
     for (const auto& child : test::ChildProcesses()) {
       if (child.command != "ffmpeg" || child.state == 'Z') continue;
       killedItems = test::CommandLineOf(child.pid);
+      for (std::string& item : killedItems) item = test::ResolvedItem(child.pid, item);
       kill(child.pid, SIGKILL);
     }
   });
@@ -181,7 +183,7 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
   }
   if (fault.killToolMidRender) {
     ASSERT_FALSE(killedItems.empty()) << "the render was seen running";
-    EXPECT_TRUE(test::IsStagedFileOf(killedItems.back(), output)) << killedItems.back();
+    EXPECT_TRUE(test::IsUnnamedFileIn(killedItems.back(), outFolder)) << killedItems.back();
   }
   EXPECT_FALSE(std::filesystem::exists(output));
   EXPECT_TRUE(test::FolderEntries(outFolder).empty());

@@ -75,20 +75,21 @@ TEST_P(HostileNameTest, RendersForRealWithTheNameAsOneItem) {
   const auto probes = recorder.Calls("ffprobe");
   ASSERT_EQ(probes.size(), 1u);
   EXPECT_EQ(probes[0], (std::vector<std::string>{folder + "/ffprobe", "-hide_banner", "-stats",
-                                                 "-i", source.string()}));
-  // ffmpeg writes the staged file beside the output; the output's name is given by renaming.
+                                                 "-i", test::DescriptorOf(source.string())}));
+  // ffmpeg reads the source the program opened and writes an unnamed file in the output's
+  // folder, both by descriptor; the output's name is given only to the finished file.
   const auto renders = recorder.Calls("ffmpeg");
   ASSERT_EQ(renders.size(), 1u);
-  ASSERT_EQ(renders[0].size(), 15u);
+  ASSERT_EQ(renders[0].size(), 17u);
   EXPECT_EQ(std::vector<std::string>(renders[0].begin(), renders[0].end() - 1),
             (std::vector<std::string>{
-                folder + "/ffmpeg", "-y", "-i", source.string(), "-af",
+                folder + "/ffmpeg", "-y", "-i", test::DescriptorOf(source.string()), "-af",
                 "volume=1," + App().state.EqString + "," + std::string(kOutputPeakFilter),
                 "-filter_threads", "1",
                 // The source's one audio stream, and its tags, whose format is the source's
                 // already.
-                "-map", "0:a:0", "-map_metadata", "0", "-map_metadata", "0:s:a:0"}));
-  EXPECT_TRUE(test::IsStagedFileOf(renders[0].back(), output)) << renders[0].back();
+                "-map", "0:a:0", "-map_metadata", "0", "-map_metadata", "0:s:a:0", "-f", "wav"}));
+  EXPECT_TRUE(test::IsUnnamedFileIn(renders[0].back(), work_.path())) << renders[0].back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest, ::testing::ValuesIn(kHostileNames),

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -19,6 +18,7 @@
 #include "app_fixture.h"
 #include "reliability_support.h"
 #include "support/audio_tools.h"
+#include "support/other_users.h"
 #include "support/process_census.h"
 #include "support/staged_files.h"
 #include "support/tool_front_end.h"
@@ -289,8 +289,12 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
 
 // The built program rendering from the command line is killed mid-render, as a crash or the
 // system's out-of-memory killer would end it: its tools end with it, and the output's name
-// holds what it held before.
-TEST(KilledProgramTest, NoToolOutlivesItAndTheChosenNameHoldsNothingNew) {
+// holds what it held before. On a file system without unnamed files the staged file has a
+// name, which goes too.
+class KilledProgramTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KilledProgramTest, NoToolOutlivesItAndTheChosenNameHoldsNothingNew) {
+  const bool unnamed = GetParam();
   const AdoptOrphans adopt;
   test::TempDir root;
   const fs::path program = root / "program";
@@ -318,26 +322,27 @@ TEST(KilledProgramTest, NoToolOutlivesItAndTheChosenNameHoldsNothingNew) {
   std::vector<char*> envp;
   for (std::string& item : environment) envp.push_back(item.data());
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
-  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+  // Only system calls between the fork and the exec: the test has other threads.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, fd);
+    if (chdir(work.c_str()) != 0 || (!unnamed && !test::RefuseUnnamedFiles())) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
   }
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
 
   // Mid-render: ffmpeg runs and has written sound into the staged file.
   std::vector<test::ChildInfo> children;
   const bool rendering = test::WaitFor(
       [&] {
         children = test::ChildProcessesOf(pid);
-        const auto staged = test::StagedFilesIn(out);
+        const auto staged = unnamed ? test::UnnamedFilesOf(pid, out) : test::StagedFilesIn(out);
         std::error_code error;
         return std::any_of(children.begin(), children.end(),
                            [](const auto& c) { return c.command == "ffmpeg"; }) &&
-               staged.size() == 1 && fs::file_size(staged[0], error) > 100000;
+               staged.size() == (unnamed ? 1u : 2u) && fs::file_size(staged.back(), error) > 100000;
       },
       30000);
   kill(pid, SIGKILL);
@@ -354,6 +359,11 @@ TEST(KilledProgramTest, NoToolOutlivesItAndTheChosenNameHoldsNothingNew) {
     if (kill(child.pid, SIGKILL) == 0) waitpid(child.pid, nullptr, 0);  // a survivor
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Staging, KilledProgramTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "UnnamedFile" : "NamedFile");
+                         });
 
 }  // namespace
 }  // namespace veq

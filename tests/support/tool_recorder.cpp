@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "support/process_census.h"
+#include "support/staged_files.h"
 #include "support/temp_dir.h"
 #include "support/tool_front_end.h"
 
@@ -13,10 +14,22 @@ ToolRecorder::ToolRecorder(const std::filesystem::path& folder,
                            const std::vector<std::string>& tools)
     : logFolder_(logFolder) {
   for (const std::string& tool : tools) {
-    // The count first, so that the calls can be told apart in one NUL-separated log.
+    // The count first, so that the calls can be told apart in one NUL-separated log, and the
+    // whole call in one write, as tools run at once append to it. An item that names a
+    // descriptor is written as the file it is open on.
+    const std::string log = ShellQuoted((logFolder_ / tool).string());
     WriteToolFrontEnd(folder, tool,
-                      "printf '%s\\0' \"$(($# + 1))\" \"$0\" \"$@\" >> " +
-                          ShellQuoted((logFolder_ / tool).string()) + "\nexec \"$REAL\" \"$@\"");
+                      "items=(\"$(($# + 1))\" \"$0\")\n"
+                      "for item in \"$@\"; do\n"
+                      "  case $item in\n"
+                      "    /proc/self/fd/[0-9]*) items+=(\"" +
+                          DescriptorOf("") +
+                          "$(readlink -- \"$item\")\") ;;\n"
+                          "    *) items+=(\"$item\") ;;\n"
+                          "  esac\n"
+                          "done\n"
+                          "printf '%s\\0' \"${items[@]}\" >> " +
+                          log + "\nexec \"$REAL\" \"$@\"");
   }
 }
 

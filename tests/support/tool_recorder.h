@@ -13,7 +13,8 @@ class ToolRecorder {
   ToolRecorder(const std::filesystem::path& folder, const std::filesystem::path& logFolder,
                const std::vector<std::string>& tools);
 
-  // Every start of the tool so far, each as its full argument list (program first).
+  // Every start of the tool so far, each as its full argument list (program first), with an
+  // item that names a descriptor (/proc/self/fd/N) as DescriptorOf gives the file it is open on.
   std::vector<std::vector<std::string>> Calls(const std::string& tool) const;
 
  private:

@@ -64,10 +64,12 @@ TEST_F(AppTest, SavePresetSaysWhatBecameOfTheSaveAndNeverLosesTheFile) {
     const char* name;
     // Prepares the program folder; what it returns keeps it so (a mount) during the case.
     std::function<std::shared_ptr<void>(const fs::path& folder, const fs::path& file)> make;
-    bool storedLoads;    // selecting 3 loads kStored (else the fallback, as for no file)
-    const char* reason;  // why Save Preset fails, or nothing when it saves
+    bool storedLoads;         // selecting 3 loads kStored (else the fallback, as for no file)
+    const char* reason;       // why Save Preset fails, or nothing when it saves
+    bool secondName = false;  // the file has another name, which must see the save too
   };
   const std::string bom = "\xEF\xBB\xBF";
+  const fs::path secondName = work_ / "presets under another name.ini";
   const Case cases[] = {
       {"no file yet", [](const fs::path&, const fs::path&) { return nullptr; }, false, nullptr},
       {"a byte-order mark",
@@ -105,6 +107,13 @@ TEST_F(AppTest, SavePresetSaysWhatBecameOfTheSaveAndNeverLosesTheFile) {
          return disk;
        },
        true, "disk full"},
+      {"a second name (a hard link)",
+       [&](const fs::path&, const fs::path& file) {
+         test::WriteFileBytes(file, std::string("[Preset#3]\nFrequency=") + kStored + "\n");
+         fs::create_hard_link(file, secondName);
+         return nullptr;
+       },
+       true, nullptr, true},
   };
   const fs::path file = program_ / "AppPresets.ini";
   for (const auto& c : cases) {
@@ -149,6 +158,11 @@ TEST_F(AppTest, SavePresetSaysWhatBecameOfTheSaveAndNeverLosesTheFile) {
         EXPECT_EQ(test::ReadFileBytes(file), expected) << "every other byte is kept";
       }
       EXPECT_EQ(CountEntries(program_.path()), before.empty() ? entries + 1 : entries);
+      if (c.secondName) {
+        EXPECT_TRUE(fs::equivalent(file, secondName)) << "the file keeps both its names";
+        EXPECT_EQ(ReadProfileString("Preset#3", "Frequency", "", secondName.string()), value);
+        fs::remove(secondName);
+      }
     } else {
       ExpectNote(form(), std::string("Preset 3 not saved: ") + c.reason);
       EXPECT_NE(form().Label7(7).toolTip().toStdString().find(file.string()), std::string::npos);

@@ -119,12 +119,13 @@ TEST_F(RenderWindowTest, RendersTheEqualizedSourceAndMeasuresTheBoost) {
   EXPECT_EQ(lastRequest_.filterIndex, 1);
   EXPECT_EQ(lastRequest_.initialFolder, program_.path().string() + "/");
   ASSERT_TRUE(App().form2);
-  // Until the render has succeeded only a hidden staged file beside the output exists, and it
-  // holds the placeholder line.
+  // Until the render has succeeded the output's folder gets no new name: the program holds an
+  // unnamed file in it, which holds the placeholder line.
   EXPECT_FALSE(std::filesystem::exists(out));
-  const auto staged = test::StagedFilesIn(work_.path());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_.path()), {}), 1)
+      << "only the source";
+  const auto staged = test::UnnamedFilesOf(getpid(), work_.path());
   ASSERT_EQ(staged.size(), 1u);
-  EXPECT_TRUE(test::IsStagedFileOf(staged[0].string(), out)) << staged[0];
   EXPECT_EQ(test::ReadFileBytes(staged[0]), "<%TEMPOutPutData%>\r\n");
   EXPECT_EQ(App().form2->Label1(1).Caption().toStdString(), out.string());
   EXPECT_EQ(App().form2->windowTitle(), "Saving");
