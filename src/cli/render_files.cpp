@@ -13,6 +13,7 @@
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "jobs/dos_outputs.h"
+#include "jobs/in_process_probe.h"
 #include "jobs/output_format.h"
 #include "jobs/output_peak.h"
 #include "jobs/output_readers.h"
@@ -68,8 +69,10 @@ class InterruptStop {
   bool stopped_ = false;
 };
 
-// What the probe says of a source; nothing is known when ffprobe could not start.
+// What the probe says of a source: FFmpeg's libraries read it in this process when they can be
+// loaded, else ffprobe does; nothing is known when ffprobe could not start.
 ProbeFacts ProbeSource(const std::string& programFolder, const std::string& source) {
+  if (std::optional<ProbeFacts> facts = ProbeInProcess(source)) return *facts;
   ProbeReader reader;
   DOSOutputs runner;
   InterruptStop stop(runner);
