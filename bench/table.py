@@ -17,6 +17,7 @@ render = load("veltrano_render_bench")
 preview = load("veltrano_preview_bench")
 batch = load("veltrano_batch_bench")
 fit = load("veltrano_fit_bench")
+probe = load("veltrano_probe_bench")
 
 UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -100,6 +101,28 @@ target = 0.6 * min(processors, 8)
 row(f"Batch of 32 x 60 s: --jobs 1 / --jobs {processors} ({speedup['one_at_a_time_s']:.2f} s / "
     f"{speedup['all_at_once_s']:.2f} s), {processors} processors", f"{speedup['ratio']:.2f}",
     f">= {target:.1f}", speedup["ratio"] >= target)
+
+
+def probe_figure(name):
+    b = next(b for b in probe if b["name"].startswith(name))
+    if "error_message" in b:
+        raise SystemExit(f"{name}: {b['error_message']}")
+    return b
+
+
+# The command line's probe of a source, in-process against a run of ffprobe; the first probe of
+# a process loads FFmpeg's libraries.
+probed = probe_figure("BM_ProbeInProcessAgainstFfprobe")
+rows.append((f"Probe of a 30 s WAV: in-process / ffprobe ({fmt_ms(probed['in_process_ms'])} / "
+             f"{fmt_ms(probed['ffprobe_ms'])})",
+             f"{probed['in_process_ms'] / probed['ffprobe_ms']:.3f}", "-", "-"))
+rows.append(("  the first in-process probe, which loads FFmpeg's libraries",
+             fmt_ms(probed["first_in_process_ms"]), "-", "-"))
+direct = probe_figure("BM_BatchAgainstXargs")
+processors = int(direct["processors"])
+row(f"Batch of 64 x 30 s, --jobs {processors}: program / xargs -P {processors} ffmpeg "
+    f"({direct['program_s']:.2f} s / {direct['xargs_s']:.2f} s)", f"{direct['ratio']:.3f}",
+    "<= 1.05", direct["ratio"] <= 1.05)
 
 rate = median(runner, "BM_RunnerReads64MiB/real_time")["MB/s"]
 row("Runner reading a child writing 64 MiB", f"{rate:.0f} MB/s", ">= 100 MB/s", rate >= 100)

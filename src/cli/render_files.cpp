@@ -17,6 +17,7 @@
 #include "core/response_model.h"
 #include "jobs/descriptor_limit.h"
 #include "jobs/dos_outputs.h"
+#include "jobs/in_process_probe.h"
 #include "jobs/output_peak.h"
 #include "jobs/output_plan.h"
 #include "jobs/output_readers.h"
@@ -73,8 +74,10 @@ class InterruptStop {
   bool stopped_ = false;
 };
 
-// What the probe says of a source; nothing is known when ffprobe could not start.
+// What the probe says of a source: FFmpeg's libraries read it in this process when they can be
+// loaded, else ffprobe does; nothing is known when ffprobe could not start.
 ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source) {
+  if (std::optional<ProbeFacts> facts = ProbeInProcess(source.ToolPath())) return *facts;
   ProbeReader reader;
   DOSOutputs runner;
   InterruptStop stop(runner);

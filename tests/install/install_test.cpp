@@ -232,9 +232,11 @@ TEST_F(InstallTest, PackageNamesTheDebianPackagesTheProgramRunsWith) {
   const std::string line =
       fields.output.substr(depends, fields.output.find('\n', depends) + 1 - depends);
   // The libraries it links (Qt, ZeroMQ for the live preview), the plugins Qt loads for it
-  // (the X11 window system, the SVG icon engine), the tools it runs.
-  for (const char* package : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libzmq5",
-                              "qt6-qpa-plugins", "libqt6svg6", "ffmpeg", "libstdc++6", "libc6"}) {
+  // (the X11 window system, the SVG icon engine), the tools it runs, and FFmpeg's libraries
+  // that the command line loads to probe its sources.
+  for (const char* package :
+       {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libzmq5", "qt6-qpa-plugins", "libqt6svg6",
+        "ffmpeg", "libstdc++6", "libc6", "libavformat59", "libavcodec59", "libavutil57"}) {
     EXPECT_TRUE(Contains(line, std::string(" ") + package + " ") ||
                 Contains(line, std::string(" ") + package + ",") ||
                 Contains(line, std::string(" ") + package + "\n"))
