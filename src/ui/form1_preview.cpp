@@ -124,7 +124,7 @@ void Form1::PreviewSound() {
 PreviewExtras Form1::PlayerExtras(const LivePreview* live) const {
   PreviewExtras extras;
   if (live) extras.leadingFilters = live->LeadingFilters();
-  // ffplay plays the first audio stream, as the probe lists them.
+  // The first audio stream the probe lists, the one ffplay picks for a file of one.
   const AppContext& app = App();
   if (!app.SourceAudioStreams.empty()) {
     extras.channelLayout = app.SourceAudioStreams.front().channelLayout;
