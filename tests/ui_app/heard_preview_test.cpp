@@ -210,8 +210,8 @@ const Source kSources[] = {
 
 #ifdef VELTRANO_DESKTOP_SESSION
 // With a screen reader attached: the commonest file, and one with a layout of its own.
-INSTANTIATE_TEST_SUITE_P(Sources, HeardPreviewTest, ::testing::Values(kSources[0], kSources[5]),
-                         NameOf);
+INSTANTIATE_TEST_SUITE_P(WithScreenReader, HeardPreviewTest,
+                         ::testing::Values(kSources[0], kSources[5]), NameOf);
 #else
 INSTANTIATE_TEST_SUITE_P(Sources, HeardPreviewTest, ::testing::ValuesIn(kSources), NameOf);
 #endif
