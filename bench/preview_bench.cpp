@@ -1,22 +1,27 @@
-// How fast the live preview follows a slider, in the real window offscreen during a preview:
-// from the band slider's change (the handler that sends the command runs inside setValue) to
-// the command on its way and to the player's acknowledgement, with the real ffplay on SDL's
-// dummy drivers; and to the changed sound in the player's output, with the stand-in player
-// of the tests, which streams the same items through ffmpeg at real time and records what it
-// plays. ffplay takes commands only as it filters sound, which it does in bursts, once per
-// call of its audio output for more sound (2048 samples, 46 ms at 44.1 kHz).
+// How fast the live preview follows a slider, in the real window offscreen during a preview
+// with the real ffplay: from the band slider's key press (its handlers, which send the
+// command, run inside the key's event) to the command on its way and to the player's
+// acknowledgement (SDL's dummy drivers), and to the changed sound handed to the sound card,
+// as SDL's disk audio driver writes it (SDL_AUDIODRIVER=disk: it takes the sound at the pace
+// a card would). And what the player's processor time costs with the chain, against ffplay
+// playing the same file with no filter at all.
 //
 // The changes come one at a time at irregular moments, so they fall anywhere within the
 // player's audio frames; each sample waits for its own answer, reading as nothing else does
 // (the window's event pass is held meanwhile). The figures are the medians of the samples.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,10 +35,14 @@
 #include "bench_tools.h"
 #include "jobs/child_process.h"
 #include "jobs/live_preview.h"
+#include "jobs/tool_lines.h"
 #include "platform/file_dialog.h"
 #include "program_session.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
+#include "ui/player_window.h"
+
+extern char** environ;
 
 namespace veq::bench {
 namespace {
@@ -94,9 +103,12 @@ std::vector<double> SampleDuringPreview(Form1& form,
   return figures;
 }
 
-// The band at 0 or +12 db, in turn.
-int NextBandValue(const Form1& form) {
-  return form.Slider1(kBand1k).value() == 0 ? -12 : 0;
+// The band's key: to its top (+12 db) or its bottom (-12 db), in turn; the value it gives.
+int PressBandKey(Form1& form) {
+  Slider& slider = form.Slider1(kBand1k);
+  const bool toTop = slider.value() != -12;
+  QTest::keyClick(&slider, toTop ? Qt::Key_Home : Qt::Key_End);
+  return toTop ? -12 : 12;
 }
 
 void BM_LiveChangeToAcknowledgement(benchmark::State& state) {
@@ -116,7 +128,7 @@ void BM_LiveChangeToAcknowledgement(benchmark::State& state) {
       link.ReadReplies();
       const int answered = link.RepliesRead();
       const Clock::time_point start = Clock::now();
-      form.Slider1(kBand1k).setValue(NextBandValue(form));
+      PressBandKey(form);
       handled.push_back(Milliseconds(Clock::now() - start));
       while (link.RepliesRead() == answered) {
         if (Clock::now() - start > std::chrono::seconds(2)) return std::nullopt;
@@ -132,65 +144,57 @@ void BM_LiveChangeToAcknowledgement(benchmark::State& state) {
   state.counters["samples"] = static_cast<double>(figures.size());
 }
 
-// The newest frames of the stand-in's recording (raw stereo floats) as they arrive.
-class Recording {
+// The newest frames of the sound the player hands to the card (16-bit stereo, as SDL's disk
+// driver writes it) as they arrive.
+class HeardFile {
  public:
-  explicit Recording(fs::path folder) : folder_(std::move(folder)) {}
+  explicit HeardFile(fs::path file) : file_(std::move(file)) {}
 
   // The RMS level in dB of each whole block of 64 frames written since the last call.
   std::vector<double> NewBlockLevels() {
-    if (file_.empty()) {
-      for (const auto& entry : fs::directory_iterator(folder_)) {
-        if (entry.path().filename().string().starts_with("sound-")) file_ = entry.path();
-      }
-      if (file_.empty()) return {};
-    }
     std::ifstream in(file_, std::ios::binary);
+    if (!in) return {};
     in.seekg(static_cast<std::streamoff>(read_));
     std::vector<double> levels;
-    constexpr int kBlockFloats = 64 * 2;
-    float block[kBlockFloats];
+    constexpr int kBlockSamples = 64 * 2;
+    std::int16_t block[kBlockSamples];
     while (in.read(reinterpret_cast<char*>(block), sizeof block)) {
       read_ += sizeof block;
       double sum = 0;
-      for (float x : block) sum += double(x) * x;
-      levels.push_back(10 * std::log10(sum / kBlockFloats + 1e-30));
+      for (std::int16_t x : block) sum += (x / 32768.0) * (x / 32768.0);
+      levels.push_back(10 * std::log10(sum / kBlockSamples + 1e-30));
     }
     return levels;
   }
 
  private:
-  const fs::path folder_;
-  fs::path file_;
+  const fs::path file_;
   std::size_t read_ = 0;
 };
 
-void BM_LiveChangeToChangedSound(benchmark::State& state) {
+void BM_LiveKeyPressToHeardSound(benchmark::State& state) {
   ProgramSession session;
   Form1& form = session.form();
-  const fs::path record = session.folder() / "record";
-  fs::create_directory(record);
-  fs::copy_file(TEST_PLAYER_SCRIPT, session.folder() / "ffplay");
-  fs::permissions(session.folder() / "ffplay", fs::perms::owner_all);
-  setenv("TEST_PLAYER_RECORD", record.c_str(), 1);
+  const fs::path heard = session.folder() / "heard.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (!OpenSine(session)) {
     state.SkipWithError("no source");
     return;
   }
-  // The sine's level: the band at 0 leaves it, at +12 db it rises 12 db; a block counts as
-  // changed once it is nearer the new level than the old.
+  // The sine's level: the band at +12 db raises it 12 db, at -12 db lowers it 12 db; a
+  // block counts as changed once it is within 6 db of the new level.
   const double flatDb = 20 * std::log10(0.125 / std::sqrt(2.0));
-  Recording recording(record);
+  HeardFile file(heard);
   std::vector<double> figures;
   for (auto _ : state) {
     figures = SampleDuringPreview(form, [&]() -> std::optional<double> {
-      recording.NewBlockLevels();
-      const int value = NextBandValue(form);
-      const double targetDb = flatDb + (value == 0 ? 0 : 12);
+      file.NewBlockLevels();
       const Clock::time_point start = Clock::now();
-      form.Slider1(kBand1k).setValue(value);
+      const double targetDb = flatDb + (PressBandKey(form) == -12 ? 12 : -12);
       for (;;) {
-        for (double level : recording.NewBlockLevels()) {
+        for (double level : file.NewBlockLevels()) {
           if (std::fabs(level - targetDb) < 6) return Milliseconds(Clock::now() - start);
         }
         if (Clock::now() - start > std::chrono::seconds(2)) return std::nullopt;
@@ -199,20 +203,115 @@ void BM_LiveChangeToChangedSound(benchmark::State& state) {
     });
     state.SetIterationTime(Median(figures) / 1000);
   }
-  unsetenv("TEST_PLAYER_RECORD");
+  unsetenv("SDL_DISKAUDIOFILE");
   if (figures.size() != kSamples) state.SkipWithError("the sound did not follow every change");
   state.counters["median_ms"] = Median(figures);
   state.counters["samples"] = static_cast<double>(figures.size());
+}
+
+// Runs a player to its end; the processor time it took (user and system), in seconds.
+std::optional<double> PlayerCpuSeconds(const std::vector<std::string>& items) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> argv;
+  for (const std::string& item : items) argv.push_back(const_cast<char*>(item.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return std::nullopt;
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// ffplay on 8 s of a stereo sine: the program's preview line (its window, one filter thread,
+// the live filters, the 32 bands set), the same line with ffplay's own filter threading (as
+// the line was before), and ffplay with no filter. Alternated over 5 rounds, the order
+// turning every round.
+void BM_PlayerCpuWithTheChain(benchmark::State& state) {
+  const TempProgramFolder folder;
+  const fs::path source = folder.path() / "sine.wav";
+  if (RunQuietly({"ffmpeg", "-hide_banner", "-nostdin", "-y", "-f", "lavfi", "-i",
+                  "sine=frequency=1000:sample_rate=44100", "-ac", "2", "-t", "8",
+                  source.string()}) != 0) {
+    state.SkipWithError("no source");
+    return;
+  }
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (folder.path() / "heard.raw").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string eq;
+  for (int band = 0; band < 32; ++band) {
+    static const char* const kFrequencies[] = {
+        "19",   "20",   "25",   "31.5", "33",   "40",   "50",    "63",    "75",    "80",   "125",
+        "160",  "250",  "313",  "400",  "450",  "500",  "630",   "1000",  "1250",  "1600", "2000",
+        "2500", "3150", "4000", "5000", "6300", "8000", "10000", "12500", "16000", "20000"};
+    if (!eq.empty()) eq += ",";
+    eq += std::string("equalizer=f=") + kFrequencies[band] +
+          ":width_type=o:width=1:g=" + std::to_string(band % 7 - 3);
+  }
+  const std::unique_ptr<LivePreview> live = LivePreview::Create();
+  PreviewExtras extras;
+  if (live) extras.leadingFilters = live->LeadingFilters();
+  extras.windowOptions = PlayerWindowOptions(QRect(0, 400, 1170, kPlayerStripHeight),
+                                             PlayerWindowTitle(source.string()));
+  ToolLine line = PreviewLine(folder.path().string(), source.string(), 1.0, eq, 44100, extras);
+  std::vector<std::string> program = line.items;
+  program.insert(program.end() - 4, "-autoexit");  // before -i: it ends at the source's end
+  std::vector<std::string> threaded = program;
+  const auto threads = std::find(threaded.begin(), threaded.end(), "-filter_threads");
+  threaded.erase(threads, threads + 2);
+  std::vector<std::string> plain = program;
+  plain.erase(plain.end() - 2, plain.end());  // no -af item
+
+  std::vector<double> ratios;
+  std::vector<double> threadedRatios;
+  std::vector<double> plainCpu;
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      std::optional<double> withChain, withThreads, without;
+      if (round % 2 == 0) {
+        without = PlayerCpuSeconds(plain);
+        withChain = PlayerCpuSeconds(program);
+        withThreads = PlayerCpuSeconds(threaded);
+      } else {
+        withThreads = PlayerCpuSeconds(threaded);
+        withChain = PlayerCpuSeconds(program);
+        without = PlayerCpuSeconds(plain);
+      }
+      if (!withChain || !withThreads || !without || *without <= 0) {
+        state.SkipWithError("ffplay did not play");
+        return;
+      }
+      ratios.push_back(*withChain / *without);
+      threadedRatios.push_back(*withThreads / *without);
+      plainCpu.push_back(*without);
+    }
+    state.SetIterationTime(Median(ratios));
+  }
+  unsetenv("SDL_DISKAUDIOFILE");
+  state.counters["ratio"] = Median(ratios);
+  state.counters["threaded_ratio"] = Median(threadedRatios);
+  state.counters["plain_cpu_percent"] = Median(plainCpu) / 8 * 100;
 }
 
 BENCHMARK(BM_LiveChangeToAcknowledgement)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LiveChangeToChangedSound)
+BENCHMARK(BM_LiveKeyPressToHeardSound)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerCpuWithTheChain)->Iterations(1)->UseManualTime();
 
 }  // namespace
 }  // namespace veq::bench

@@ -138,14 +138,21 @@ def preview_figure(name):
 
 
 ack = preview_figure("BM_LiveChangeToAcknowledgement")
-row("Live preview: band change to the command sent (the window's part)",
+row("Live preview: band key press to the command sent (the window's part)",
     fmt_ms(ack["sent_median_ms"]), "< 5 ms", ack["sent_median_ms"] < 5)
-row("Live preview: band change to ffplay's acknowledgement", fmt_ms(ack["median_ms"]), "< 5 ms",
-    ack["median_ms"] < 5)
+row("Live preview: band key press to ffplay's acknowledgement", fmt_ms(ack["median_ms"]),
+    "< 5 ms", ack["median_ms"] < 5)
 rows.append(("  ffplay reads commands once per audio callback (2048 samples, 46 ms)", "-", "-", "-"))
-sound = preview_figure("BM_LiveChangeToChangedSound")
-row("Live preview: band change to the changed sound (stand-in player's output)",
-    fmt_ms(sound["median_ms"]), "< 100 ms", sound["median_ms"] < 100)
+heard = preview_figure("BM_LiveKeyPressToHeardSound")
+row("Live preview: band key press to the changed sound handed to SDL (real ffplay)",
+    fmt_ms(heard["median_ms"]), "< 120 ms", heard["median_ms"] < 120)
+cpu = preview_figure("BM_PlayerCpuWithTheChain")
+row("ffplay's processor time, the preview's line / no filter", f"{cpu['ratio']:.2f}",
+    "<= 1.5", cpu["ratio"] <= 1.5)
+rows.append(("  the same line with ffplay's own filter threads / no filter",
+             f"{cpu['threaded_ratio']:.2f}", "-", "-"))
+rows.append(("  ffplay with no filter, share of one core", f"{cpu['plain_cpu_percent']:.1f} %",
+             "-", "-"))
 
 # The fit of the bands to each kept headphone correction: how close it comes (the goal: RMS at
 # most 0.5 dB, largest at most 1.5 dB from 20 Hz to 16 kHz), and the time a fit takes.

@@ -215,11 +215,11 @@ void ChildProcess::Signal(int signalNumber) {
   if (kill(-mPid, signalNumber) != 0) kill(mPid, signalNumber);
 }
 
-void ChildProcess::Stop() noexcept {
+void ChildProcess::Stop(std::chrono::milliseconds grace) noexcept {
   Signal(SIGTERM);
   try {
-    std::thread([self = shared_from_this()] {
-      if (!self->AwaitExit(kStopGrace)) self->Signal(SIGKILL);
+    std::thread([self = shared_from_this(), grace] {
+      if (!self->AwaitExit(grace)) self->Signal(SIGKILL);
     }).detach();
   } catch (const std::system_error&) {
   }

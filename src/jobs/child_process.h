@@ -44,9 +44,9 @@ class ChildProcess : public std::enable_shared_from_this<ChildProcess> {
   bool AwaitExit(std::chrono::milliseconds limit);
   // Sends the signal to the child's process group while the child is unreaped.
   void Signal(int signalNumber);
-  // SIGTERM now; a detached thread sends SIGKILL if the child has not exited after kStopGrace
+  // SIGTERM now; a detached thread sends SIGKILL if the child has not exited after `grace`
   // (if no thread can be started, SIGTERM is all the child gets).
-  void Stop() noexcept;
+  void Stop(std::chrono::milliseconds grace = kStopGrace) noexcept;
   // Leaves the reaping of a child that outlives its run to a detached thread. If no thread can
   // be started the child stays registered and StopAllRunningCommands still reaps it.
   void ReapInBackground() noexcept;

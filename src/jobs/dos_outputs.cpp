@@ -110,13 +110,13 @@ std::string DOSOutputs::ExecuteCommand() {
   return mOutputs.Text();
 }
 
-void DOSOutputs::Stop() {
+void DOSOutputs::Stop(std::chrono::milliseconds grace) {
   std::vector<std::shared_ptr<ChildProcess>> running;
   {
     std::lock_guard lock(mRunningMutex);
     running = mRunning;
   }
-  for (const auto& child : running) child->Stop();
+  for (const auto& child : running) child->Stop(grace);
 }
 
 bool DOSOutputs::AwaitStopped(std::chrono::milliseconds limit) {

@@ -60,9 +60,9 @@ class DOSOutputs {
   int StartError() const { return mStartError; }
 
   // Asks the children of the runs in progress to end: SIGTERM to each child's process group,
-  // SIGKILL after ChildProcess::kStopGrace. The run then sees the end of the output and returns.
+  // SIGKILL after `grace`. The run then sees the end of the output and returns.
   // Also callable from a ReceiveOutputs handler or another thread.
-  void Stop();
+  void Stop(std::chrono::milliseconds grace = ChildProcess::kStopGrace);
   // Waits up to `limit` until the children of the runs in progress have exited; true when
   // none is left running. Their runs still return only when their output has ended.
   bool AwaitStopped(std::chrono::milliseconds limit);

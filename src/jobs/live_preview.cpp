@@ -40,26 +40,51 @@ LivePreview::~LivePreview() {
 
 void LivePreview::PlayerStarts(const std::string& item) {
   item_ = item;
-  playing_ = ReadFilterItem(item);
+  started_ = ReadFilterItem(item);
+  wanted_ = started_;
+  playing_ = started_;
 }
 
 bool LivePreview::Follow(const std::string& item) {
   if (ended_ || item == item_) return true;
   std::vector<ItemFilter> wanted = ReadFilterItem(item);
-  const std::optional<std::vector<std::string>> commands = LiveCommands(playing_, wanted);
-  if (!commands) return false;
+  // Values only: the chain the player was started with must still hold it.
+  if (!LiveCommands(started_, wanted)) return false;
+  item_ = item;
+  wanted_ = std::move(wanted);
+  Behind();
+  if (connected_) SendDifference();
+  ReadReplies();
+  return true;
+}
+
+void LivePreview::Behind() {
+  if (!behindSince_) behindSince_ = Moment{Clock::now(), position_};
+}
+
+void LivePreview::SendDifference() {
+  const std::optional<std::vector<std::string>> commands = LiveCommands(playing_, wanted_);
+  if (!commands) return;
   for (const std::string& command : *commands) {
     if (!link_->Send(command)) continue;
     unanswered_.push_back(command);
     ++commandsSent_;
   }
-  item_ = item;
-  playing_ = std::move(wanted);
-  ReadReplies();
-  return true;
+  playing_ = wanted_;
 }
 
 void LivePreview::ReadReplies() {
+  for (const LiveLink::Change change : link_->TakeChanges()) {
+    // Commands on a dropped connection get no reply; a new one reaches new filters, set up
+    // from the item the player was started with.
+    unanswered_.clear();
+    connected_ = change == LiveLink::Change::kConnected;
+    playing_ = started_;
+    if (wanted_ != started_) Behind();
+    if (!connected_) continue;
+    ++connections_;
+    if (!ended_) SendDifference();
+  }
   // The filter answers the commands one by one, in the order they were sent.
   for (std::string& reply : link_->TakeReplies()) {
     ++repliesRead_;
@@ -69,6 +94,16 @@ void LivePreview::ReadReplies() {
     }
     lastReply_ = std::move(reply);
   }
+  // Every change answered, a refusal too: the player is where the settings are.
+  if (connected_ && unanswered_.empty() && playing_ == wanted_) behindSince_.reset();
+}
+
+bool LivePreview::ReplyOverdue(Clock::time_point now) const {
+  if (ended_ || !behindSince_ || !position_) return false;
+  // A quarter of a second played: the player has filtered several frames since.
+  constexpr double kPlayedOn = 0.25;
+  return now - behindSince_->time >= kReplyLimit &&
+         (!behindSince_->position || *position_ >= *behindSince_->position + kPlayedOn);
 }
 
 std::optional<std::string> LivePreview::TakeRefusal() {

@@ -45,6 +45,7 @@ void PlayerOutput::ReadLine(std::string_view line) {
     lastMessage_.assign(line);
     return;
   }
+  statusShown_ = true;
   line.remove_prefix(line.find_first_not_of(' '));
   double seconds = 0;
   // Locale-free, whatever locale the program runs under; "nan" is no position.

@@ -19,6 +19,9 @@ class PlayerOutput {
   std::optional<double> Position() const { return position_; }
   // A status line has given a position: the player has played.
   bool Played() const { return position_.has_value(); }
+  // A status line has come, with a position or not: ffplay writes the first once it has
+  // shown its window.
+  bool StatusShown() const { return statusShown_; }
   // The latest non-empty line that is not a status line.
   const std::string& LastMessage() const { return lastMessage_; }
   // The empty chunk has come.
@@ -29,6 +32,7 @@ class PlayerOutput {
 
   std::string pending_;  // the part of a line read so far
   std::optional<double> position_;
+  bool statusShown_ = false;
   std::string lastMessage_;
   bool ended_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "core/left_out_filters.h"
 #include "core/number_text.h"
+#include "jobs/channel_layout.h"
 #include "jobs/output_peak.h"
 
 namespace veq {
@@ -36,6 +37,14 @@ std::string QuotedFilterText(double masterGain, const std::string& eqString,
   text += "volume=" + MasterGainText(masterGain) + "\"";
   if (!eqString.empty()) text += "," + eqString;
   return text;
+}
+
+// What goes in front of the preview's volume filter: the live filters, then the layout
+// the source lacks, so that the band filters filter every channel.
+std::string PreviewLeadingFilters(const PreviewExtras& extras) {
+  const std::string layout = ChannelLayoutFilter(extras.channelLayout);
+  if (extras.leadingFilters.empty() || layout.empty()) return extras.leadingFilters + layout;
+  return extras.leadingFilters + "," + layout;
 }
 
 void AddIfPresent(std::vector<std::string>& items, const std::string& item) {
@@ -80,27 +89,35 @@ ToolLine ProbeLine(const std::string& programFolder, const std::string& source) 
 ToolLine PreviewLine(const std::string& programFolder, const std::string& source, double masterGain,
                      const std::string& eqString, int sampleRate, const PreviewExtras& extras) {
   const std::string chain = ToolEqString(eqString, sampleRate);
+  const std::string leading = PreviewLeadingFilters(extras);
   const std::string folder = ToolFolder(programFolder, "ffplay");
   ToolLine line;
   line.text = folder + "/ffplay ";
   line.items = {folder + "/ffplay"};
+  for (const std::string& option : extras.windowOptions) {
+    // The text only shows the line: an option with blanks (the title) in double quotes.
+    line.text += option.find(' ') == std::string::npos ? option + " " : "\"" + option + "\" ";
+    line.items.push_back(option);
+  }
+  line.text += "-filter_threads 1 ";
+  line.items.push_back("-filter_threads");
+  line.items.push_back("1");
   if (!extras.start.empty()) {
     line.text += "-ss " + extras.start + " ";
     line.items.push_back("-ss");
     line.items.push_back(extras.start);
   }
-  line.text +=
-      "-i " + source + " -af " + QuotedFilterText(masterGain, chain, extras.leadingFilters);
+  line.text += "-i " + source + " -af " + QuotedFilterText(masterGain, chain, leading);
   line.items.push_back("-i");
   AddIfPresent(line.items, source);
   line.items.push_back("-af");
-  line.items.push_back(FilterItem(masterGain, chain, extras.leadingFilters));
+  line.items.push_back(FilterItem(masterGain, chain, leading));
   return line;
 }
 
 std::string PreviewFilterItem(double masterGain, const std::string& eqString, int sampleRate,
-                              const std::string& leadingFilters) {
-  return FilterItem(masterGain, ToolEqString(eqString, sampleRate), leadingFilters);
+                              const PreviewExtras& extras) {
+  return FilterItem(masterGain, ToolEqString(eqString, sampleRate), PreviewLeadingFilters(extras));
 }
 
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,

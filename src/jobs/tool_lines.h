@@ -28,19 +28,26 @@ ToolLine ProbeLine(const std::string& programFolder, const std::string& source);
 // the whole output there.
 
 // What a preview may add to its line: filters in front of the volume filter (those of live
-// changes) and a position to start at, in seconds ("12.34").
+// changes), a position to start at, in seconds ("12.34"), the source's channel layout as its
+// probe shows it ("stereo", or "2 channels" for a stream without a layout, which then gets
+// the usual one named: see ChannelLayoutFilter) and the options of the player's window.
 struct PreviewExtras {
   std::string leadingFilters;
   std::string start;
+  std::string channelLayout;
+  std::vector<std::string> windowOptions;
 };
 
-// ffplay [-ss <start>] -i <source> -af "[<leading filters>,]volume=<gain>",<EqString>
+// ffplay [<window options>] -filter_threads 1 [-ss <start>] -i <source>
+//        -af "[<leading filters>,][aformat=channel_layouts=<layout>,]volume=<gain>",<EqString>
+// One filter thread, as for the render: ffplay would otherwise hand every frame from thread
+// to thread through the 33 filters, for the same sound.
 ToolLine PreviewLine(const std::string& programFolder, const std::string& source, double masterGain,
                      const std::string& eqString, int sampleRate, const PreviewExtras& extras = {});
 
 // The -af item of that line.
 std::string PreviewFilterItem(double masterGain, const std::string& eqString, int sampleRate,
-                              const std::string& leadingFilters);
+                              const PreviewExtras& extras);
 
 // ffmpeg -y -i <source> -af "volume=<gain>",<EqString>,<peak measurement> -filter_threads 1
 //        <options> <output>

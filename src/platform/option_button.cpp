@@ -10,7 +10,9 @@ namespace {
 constexpr const char* kGroupName = "veq_option_group";
 
 // The group of the option buttons directly in `container`, created with the first one.
-// Qt's automatic exclusivity would take in the buttons of nested containers too.
+// Qt's automatic exclusivity alone would take in the buttons of nested containers too; a
+// button in a group follows the group's. The buttons stay auto-exclusive all the same, as
+// accessibility tells a radio button from a check box by that.
 QButtonGroup* GroupOf(QWidget* container) {
   auto* group = container->findChild<QButtonGroup*>(kGroupName, Qt::FindDirectChildrenOnly);
   if (group == nullptr) {
@@ -26,7 +28,6 @@ QButtonGroup* GroupOf(QWidget* container) {
 OptionButton::OptionButton(const QString& caption, QWidget* parent)
     : QRadioButton(caption, parent) {
   PrepareControl(*this);
-  setAutoExclusive(false);
   if (parent != nullptr) GroupOf(parent)->addButton(this);
   connect(this, &QRadioButton::toggled, this, [this](bool on) {
     if (on) emit Click();

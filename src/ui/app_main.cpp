@@ -4,6 +4,7 @@
 
 #include "core/equalizer_state.h"
 #include "jobs/program_folder.h"
+#include "platform/end_signals.h"
 #include "presets/preset_file_location.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
@@ -40,6 +41,12 @@ void AppMain(const std::optional<std::string>& source) {
        {Form1::kPreviewAudio, Form1::kSaveAs, Form1::kSavePreset, Form1::kCopyEqString}) {
     form->Command1(index).setEnabled(false);
   }
+
+  // The session's end, a closed terminal or Ctrl-C end the program as Exit does: the player
+  // stopped, its address removed, a render's staged file removed.
+  OnEndSignals(form, [] {
+    if (App().form1) App().form1->ExitProgram();
+  });
 
   form->SetOuterHeightTwips(kStartOuterHeightTwips);
   form->ShowModeless();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "jobs/player_output.h"
 #include "jobs/probe_reader.h"
 #include "jobs/runner_slot.h"
+#include "jobs/tool_lines.h"
 #include "platform/button.h"
 #include "platform/check_box.h"
 #include "platform/control_array.h"
@@ -129,6 +131,8 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   void AudioPreview();
   void PreviewSound();
   void objDOS_ReceiveOutputs(const std::string& CommandOutputs);
+  // Stops the preview's player, as closing its window would, and waits for it to end.
+  void StopPreviewPlayer();
   // The live channel of the player that plays now; null while none plays or while it
   // takes no changes.
   LivePreview* PreviewLink() const { return preview_ ? preview_->live.get() : nullptr; }
@@ -247,16 +251,30 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   // at the position reached. One preview plays at a time.
   struct PreviewRun {
     std::shared_ptr<DOSOutputs> runner;
-    std::unique_ptr<LivePreview> live;  // null while the player takes no changes
-    PlayerOutput output;                // what the playing player has said
-    bool restart = false;               // a new player takes over once this one has ended
-    std::optional<double> restartAt;    // where it takes over, when known
-    bool superseded = false;            // a new preview has ended this one
+    std::unique_ptr<LivePreview> live;            // null while the player takes no changes
+    PlayerOutput output;                          // what the playing player has said
+    std::string item;                             // the -af item it was given
+    bool restartOnChange = false;                 // changes go to it by restarts, not as commands
+    std::chrono::steady_clock::time_point began;  // when it started
+    bool hadFocus = false;                        // this window had the keyboard then
+    std::chrono::steady_clock::time_point focusTakenAt;  // when the window last took it back
+    bool restart = false;             // a new player takes over once this one has ended
+    std::optional<double> restartAt;  // where it takes over, when known
+    // The next player: where it starts (seconds as text, empty for the beginning), and
+    // whether it plays the EQ string as just built rather than the chain the settings give.
+    std::string start;
+    bool fresh = false;
   };
   // Runs one player of the preview until its output ends. True when another player is to
-  // take over, from `start` (seconds as text, empty for the beginning).
-  bool RunPlayer(PreviewRun& run, std::string& start, bool fresh);
-  void EndRunningPreview();
+  // take over, as the run says.
+  bool RunPlayer(PreviewRun& run);
+  // Has the player make way for another: from the start, or at a position.
+  void StartPreviewOver();
+  void RestartPlayer(PreviewRun& run, std::optional<double> at);
+  // What the player's -af item holds besides the chain, and its window.
+  PreviewExtras PlayerExtras(const LivePreview* live) const;
+  std::vector<std::string> PlayerWindowItems() const;
+  void TakeFocusFromPlayer();
   // After every change of the settings: hands the chain they now give to the player.
   void FollowPreview();
   void ReadPreviewOutput(PreviewRun& run, const std::string& chunk);
@@ -300,7 +318,9 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
 
   PreviewRun* preview_ = nullptr;             // the preview that plays, on the stack of its job
   std::set<std::string> playersWithoutLive_;  // players seen refusing the azmq filter
+  std::set<std::string> playersRestartedOnChange_;  // players seen not answering a change
   bool liveNoteShown_ = false;
+  bool restartNoteShown_ = false;
 
   // The chain of the EQ string as last built (none before the first build), the curve
   // drawn from it and what it was drawn for, and the warning shown in Label7(kValueStatus).

@@ -74,6 +74,7 @@ void Form1::CleanUnload() {
   Unload();
   // Nothing the program started may outlive its window: no player keeps playing and no
   // render keeps writing. The render window removes its cut output as its job returns.
+  StopPreviewPlayer();
   StopAllRunningCommands();
   QCoreApplication::exit(0);
 }

@@ -1,4 +1,5 @@
 // The main window's preview: the player, its live changes and its restarts.
+#include <QScreen>
 #include <charconv>
 #include <chrono>
 
@@ -7,18 +8,26 @@
 #include "jobs/program_folder.h"
 #include "jobs/short_path.h"
 #include "jobs/tool_lines.h"
+#include "platform/window_focus.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
+#include "ui/player_window.h"
 
 namespace veq {
 namespace {
 
 // A player that ends this soon on its own, before it played or with an error, failed.
 constexpr std::chrono::seconds kFailureWindow{1};
-// How long a new preview waits for the one it ends: a player that ignores SIGTERM gets
-// SIGKILL after the stop grace.
-constexpr std::chrono::milliseconds kPlayerStopWait =
-    ChildProcess::kStopGrace + std::chrono::milliseconds(500);
+// ffplay ends at once on SIGTERM; one that hangs on its way out (its handler exits from
+// within the signal) gets SIGKILL this soon, so that no restart and no exit waits on it.
+constexpr std::chrono::milliseconds kPlayerStopGrace{150};
+constexpr std::chrono::milliseconds kPlayerStopWait = kPlayerStopGrace + std::chrono::seconds(1);
+// How long after its start the player's window may still take the keyboard, and how often
+// the window takes it back meanwhile.
+constexpr std::chrono::seconds kFocusWindow{2};
+constexpr std::chrono::milliseconds kFocusRetry{100};
+// ffplay's exit status when SIGTERM or SIGINT asked it to end; 0 when its window was closed.
+constexpr int kPlayerAskedToEnd = 123;
 
 // Seconds with two decimals, locale-free, as ffplay's -ss reads them.
 std::string PositionText(double seconds) {
@@ -26,6 +35,20 @@ std::string PositionText(double seconds) {
   const auto result = std::to_chars(text, text + sizeof text, seconds < 0 ? 0.0 : seconds,
                                     std::chars_format::fixed, 2);
   return std::string(text, result.ptr);
+}
+
+// Why a player that ended on its own failed: its last line, or the signal that ended it
+// (the last line then in the detail).
+Form1::StatusNote PlayerFailure(const PlayerOutput& output, std::optional<int> status) {
+  std::string reason = output.LastMessage();
+  if (status && *status > 128) {
+    const std::string signal = std::to_string(*status - 128);
+    std::string detail = "ffplay was stopped by signal " + signal;
+    if (!reason.empty()) detail += "; its last line: " + reason;
+    return {"Preview failed: signal " + signal, detail, true};
+  }
+  if (reason.empty()) reason = "ffplay ended with status " + std::to_string(status.value_or(0));
+  return {"Preview failed: " + reason, reason, true};
 }
 
 // Subscribes a handler to a runner for as long as the object lives.
@@ -48,22 +71,38 @@ class RunnerReader {
 }  // namespace
 
 void Form1::AudioPreview() {
-  // One player at a time: a preview started while another plays ends that one first.
-  if (preview_) EndRunningPreview();
-  objDOS.Store(std::make_shared<DOSOutputs>());
-  probing_ = false;
+  // One player at a time: a preview pressed while one plays has that one's player make way
+  // for a new one from the start, in the same run, so nothing of the old one stays behind.
+  const bool playing = preview_ != nullptr;
+  if (playing) {
+    StartPreviewOver();
+  } else {
+    objDOS.Store(std::make_shared<DOSOutputs>());
+    probing_ = false;
+  }
   Slider2_Change();
   Slider3_Change();
   for (int i = 0; i < BandSliderCount(); ++i) UpdateBand(App().state, *this, i);
-  PreviewSound();
+  if (!playing) PreviewSound();
 }
 
-void Form1::EndRunningPreview() {
-  PreviewRun& running = *preview_;
-  preview_ = nullptr;  // it takes no more changes
-  running.superseded = true;
-  running.runner->Stop();
-  running.runner->AwaitStopped(kPlayerStopWait);
+void Form1::StartPreviewOver() {
+  PreviewRun& run = *preview_;
+  run.start.clear();
+  run.fresh = true;
+  RestartPlayer(run, std::nullopt);
+}
+
+void Form1::RestartPlayer(PreviewRun& run, std::optional<double> at) {
+  run.restart = true;
+  run.restartAt = at;
+  run.runner->Stop(kPlayerStopGrace);
+}
+
+void Form1::StopPreviewPlayer() {
+  if (!preview_) return;
+  preview_->runner->Stop(kPlayerStopGrace);
+  preview_->runner->AwaitStopped(kPlayerStopWait);
 }
 
 void Form1::PreviewSound() {
@@ -72,37 +111,65 @@ void Form1::PreviewSound() {
   if (runner && !IsOtherThanRegularFile(App().SourceShortPath)) {
     PreviewRun run;
     run.runner = runner;
-    std::string start;
     // The first player plays the EQ string just built; one that takes over plays the
     // chain the settings give by then.
-    bool fresh = true;
-    while (RunPlayer(run, start, fresh)) fresh = false;
+    run.fresh = true;
+    while (RunPlayer(run)) {
+    }
   }
   runner.reset();
   objDOS.Store(nullptr);
 }
 
-bool Form1::RunPlayer(PreviewRun& run, std::string& start, bool fresh) {
+PreviewExtras Form1::PlayerExtras(const LivePreview* live) const {
+  PreviewExtras extras;
+  if (live) extras.leadingFilters = live->LeadingFilters();
+  // The first audio stream the probe lists, the one ffplay picks for a file of one.
+  const AppContext& app = App();
+  if (!app.SourceProbe.audioStreams.empty()) {
+    extras.channelLayout = app.SourceProbe.audioStreams.front().channelLayout;
+  }
+  return extras;
+}
+
+std::vector<std::string> Form1::PlayerWindowItems() const {
+  const QRect frame = frameGeometry();
+  const QRect inside = geometry();
+  const QMargins decoration(inside.left() - frame.left(), inside.top() - frame.top(),
+                            frame.right() - inside.right(), frame.bottom() - inside.bottom());
+  const QScreen* where = screen();
+  const QRect available = where ? where->availableGeometry() : QRect(0, 0, 1024, 768);
+  return PlayerWindowOptions(PlacePlayerWindow(frame, decoration, available),
+                             PlayerWindowTitle(App().SourceShortPath));
+}
+
+bool Form1::RunPlayer(PreviewRun& run) {
   const AppContext& app = App();
   const std::string player = ToolFolder(ProgramFolder(), "ffplay") + "/ffplay";
   run.live.reset();
-  if (!playersWithoutLive_.contains(player)) {
+  run.restartOnChange = playersRestartedOnChange_.contains(player);
+  if (!playersWithoutLive_.contains(player) && !run.restartOnChange) {
     run.live = LivePreview::Create();
     if (!run.live) ShowLiveNote("No private address for live changes could be set up.");
   }
-  PreviewExtras extras;
-  extras.start = start;
-  if (run.live) extras.leadingFilters = run.live->LeadingFilters();
+  PreviewExtras extras = PlayerExtras(run.live.get());
+  extras.start = run.start;
+  extras.windowOptions = PlayerWindowItems();
   const ToolLine line = PreviewLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain,
-                                    fresh ? app.state.EqString : AssembleEqString(app.state),
+                                    run.fresh ? app.state.EqString : AssembleEqString(app.state),
                                     OutputSampleRate(), extras);
-  if (run.live) run.live->PlayerStarts(line.items.back());
+  run.fresh = false;
+  run.item = line.items.back();
+  if (run.live) run.live->PlayerStarts(run.item);
   run.output = PlayerOutput();
   run.restart = false;
   run.restartAt.reset();
+  run.hadFocus = isActiveWindow();
+  run.focusTakenAt = {};
 
   run.runner->CommandLine(line.text, line.items);
   const auto began = std::chrono::steady_clock::now();
+  run.began = began;
   {
     const RunnerReader reader(
         *run.runner, [this, &run](const std::string& chunk) { ReadPreviewOutput(run, chunk); });
@@ -114,37 +181,70 @@ bool Form1::RunPlayer(PreviewRun& run, std::string& start, bool fresh) {
   const bool wasLive = run.live != nullptr;
   run.live.reset();  // the channel closes and the address goes
 
-  if (run.superseded || ending_) return false;
+  if (ending_) return false;
   if (run.restart) {
-    if (run.restartAt) start = PositionText(*run.restartAt);
+    if (run.restartAt) run.start = PositionText(*run.restartAt);
     return true;
   }
   // A started child always gives the last, empty chunk.
   const bool started = run.output.Ended();
-  if (started && (!quick || (run.output.Played() && run.runner->ExitStatus().value_or(0) == 0))) {
+  if (!started) {
+    ShowStatusNote(
+        {"Preview failed: ffplay could not be started.", "ffplay could not be started.", true});
     return false;
   }
-  if (started && wasLive && LivePreview::FilterRefused(run.runner->Outputs())) {
+  const std::optional<int> status = run.runner->ExitStatus();
+  // Closed by the user (0), or asked to end from outside; nothing to judge when the player
+  // had not exited as its output ended.
+  const bool endedWell = !status || *status == 0 || *status == kPlayerAskedToEnd;
+  if (quick ? run.output.Played() && status.value_or(0) == 0 : endedWell) return false;
+  if (quick && wasLive && LivePreview::FilterRefused(run.runner->Outputs())) {
     playersWithoutLive_.insert(player);
     ShowLiveNote("This ffplay cannot take changes while it plays: its FFmpeg has no azmq filter.");
     return true;
   }
-  const std::string reason = started ? run.output.LastMessage() : "ffplay could not be started.";
-  if (!ending_) ShowStatusNote({"Preview failed: " + reason, reason, true});
+  ShowStatusNote(PlayerFailure(run.output, status));
   return false;
 }
 
 void Form1::ReadPreviewOutput(PreviewRun& run, const std::string& chunk) {
   run.output.Add(chunk);
+  // ffplay's window takes the keyboard as it shows, once it has begun to write its status:
+  // the window takes it back while the player starts, if it had it when the player began.
+  const auto now = std::chrono::steady_clock::now();
+  if (run.hadFocus && run.output.StatusShown() && now - run.began < kFocusWindow &&
+      now - run.focusTakenAt >= kFocusRetry && !isActiveWindow()) {
+    run.focusTakenAt = now;
+    TakeFocusFromPlayer();
+  }
   if (!run.live) return;
   if (chunk.empty()) {
     run.live->PlayerEnded();
     return;
   }
+  run.live->PlayerAt(run.output.Position());
   run.live->ReadReplies();
   if (const std::optional<std::string> refusal = run.live->TakeRefusal()) {
     ShowStatusNote({"Preview refused a change", *refusal, true});
   }
+  if (!run.restart && run.live->ReplyOverdue(LivePreview::Clock::now())) {
+    // Whatever keeps the answers away, the player must not go on playing a chain the window
+    // no longer shows: from now on a change starts the player again where it was.
+    playersRestartedOnChange_.insert(ToolFolder(ProgramFolder(), "ffplay") + "/ffplay");
+    if (!restartNoteShown_) {
+      restartNoteShown_ = true;
+      ShowStatusNote({"Changes now restart the player",
+                      "ffplay did not answer a change within half a second. From now on each "
+                      "change starts it again where it was.",
+                      true});
+    }
+    RestartPlayer(run, run.output.Position());
+  }
+}
+
+void Form1::TakeFocusFromPlayer() {
+  // The keys are meant for the sliders.
+  if (isVisible() && !isMinimized()) TakeKeyboardFocus(*this);
 }
 
 std::optional<double> Form1::PreviewPosition() const {
@@ -152,15 +252,23 @@ std::optional<double> Form1::PreviewPosition() const {
 }
 
 void Form1::FollowPreview() {
-  if (!preview_ || !preview_->live || preview_->restart) return;
+  if (!preview_ || preview_->restart) return;
   const EqualizerState& state = App().state;
-  const std::string item = PreviewFilterItem(state.MasterGain, AssembleEqString(state),
-                                             OutputSampleRate(), preview_->live->LeadingFilters());
-  if (preview_->live->Follow(item)) return;
-  // The chain's shape changed: a player with the new chain takes over where this one is.
-  preview_->restart = true;
-  preview_->restartAt = preview_->output.Position();
-  preview_->runner->Stop();
+  if (preview_->live) {
+    const std::string item =
+        PreviewFilterItem(state.MasterGain, AssembleEqString(state), OutputSampleRate(),
+                          PlayerExtras(preview_->live.get()));
+    if (preview_->live->Follow(item)) return;
+  } else if (preview_->restartOnChange) {
+    const std::string item = PreviewFilterItem(state.MasterGain, AssembleEqString(state),
+                                               OutputSampleRate(), PlayerExtras(nullptr));
+    if (item == preview_->item) return;
+  } else {
+    return;
+  }
+  // The chain's shape changed, or changes go by restarts: a player with the new chain takes
+  // over where this one is.
+  RestartPlayer(*preview_, preview_->output.Position());
 }
 
 void Form1::ShowLiveNote(const std::string& reason) {

@@ -101,7 +101,8 @@ TEST(CliWindowStartTest, AFileNamedOnTheCommandLineIsProbedAsTheWindowStarts) {
   const std::filesystem::path real = RealToolFolder();
   ASSERT_FALSE(real.empty()) << "no ffprobe on PATH";
   // An ffprobe first on PATH that records its items, runs the real one and then ends the
-  // program, which would otherwise wait for its user.
+  // program, which would otherwise wait for its user: with SIGTERM, which the program takes
+  // as Exit, from inside the probe.
   const std::filesystem::path wrappers = folders.root / "wrappers";
   const std::filesystem::path record = folders.root / "probe items";
   std::filesystem::create_directory(wrappers);
@@ -116,7 +117,7 @@ TEST(CliWindowStartTest, AFileNamedOnTheCommandLineIsProbedAsTheWindowStarts) {
   const test::CliRun run = test::RunCli(
       {"named first.wav"}, folders.program, folders.work,
       {"QT_QPA_PLATFORM=offscreen", "PATH=" + wrappers.string() + ":" + std::getenv("PATH")});
-  EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+  EXPECT_EQ(run.status, 0) << "SIGTERM ends the program as Exit does: " << run.err;
   ASSERT_TRUE(std::filesystem::exists(record)) << "the probe did not run";
   const std::vector<std::string> items = test::SplitAtNul(test::ReadFileBytes(record));
   EXPECT_EQ(items, (std::vector<std::string>{"-hide_banner", "-stats", "-i",

@@ -280,9 +280,18 @@ TEST(LivePreviewJobTest, ChangesReachTheRunningFiltersAndEachIsAnswered) {
            ",equalizer=f=1000:width_type=o:width=1:g=" + band;
   };
   live->PlayerStarts(item("1", "-0"));
-  // Sent before the player listens: the commands wait in the channel.
+  // Changed before the player listens: nothing goes yet ...
   EXPECT_TRUE(live->Follow(item("1", "12")));
+  EXPECT_EQ(live->CommandsSent(), 0);
   RunningFfmpeg player(item("1", "-0"));
+  // ... until its filter takes the channel: then what differs from its item.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        live->ReadReplies();
+        return live->RepliesRead() == 1;
+      },
+      std::chrono::seconds(5)));
+  EXPECT_EQ(live->Connections(), 1);
   EXPECT_TRUE(live->Follow(item("1.4", "12")));
   EXPECT_EQ(live->CommandsSent(), 2);
   ASSERT_TRUE(Eventually(
@@ -305,15 +314,53 @@ TEST(LivePreviewJobTest, ChangesReachTheRunningFiltersAndEachIsAnswered) {
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->rfind("Parsed_equalizer_3 g loud: ", 0), 0u) << *refusal;
   EXPECT_NE(refusal->find("Invalid argument"), std::string::npos) << *refusal;
+  EXPECT_TRUE(live->Follow(item("1.4", "12")));
 
   // Another chain shape is not sent: the player must be set up anew.
   EXPECT_FALSE(live->Follow(live->LeadingFilters() + ",volume=1.4"));
-  EXPECT_EQ(live->CommandsSent(), 3);
-
+  EXPECT_EQ(live->CommandsSent(), 4);
   EXPECT_EQ(player.Join().exit_code, 0) << player.Join().output;
+
+  // A filter set up anew from the item (as ffplay does at a seek) binds the address again
+  // and knows nothing of the commands: it gets every value that differs from the item.
+  RunningFfmpeg again(item("1", "-0"));
+  ASSERT_TRUE(Eventually(
+      [&] {
+        live->ReadReplies();
+        return live->RepliesRead() == 6;
+      },
+      std::chrono::seconds(5)));
+  EXPECT_EQ(live->Connections(), 2);
+  EXPECT_EQ(live->CommandsSent(), 6) << "the volume and the band again";
+  EXPECT_EQ(live->LastReply(), "0 Success");
+  EXPECT_EQ(again.Join().exit_code, 0) << again.Join().output;
+
   live->PlayerEnded();
   EXPECT_TRUE(live->Follow(item("2", "3")));
-  EXPECT_EQ(live->CommandsSent(), 3) << "a player that has gone is not sent to";
+  EXPECT_EQ(live->CommandsSent(), 6) << "a player that has gone is not sent to";
+}
+
+// A change the player has not answered counts as overdue only once the player has played on
+// for a while after it: a paused player takes no commands.
+TEST(LivePreviewJobTest, AChangeIsOverdueWhenThePlayerPlaysOnWithoutAnswering) {
+  const std::unique_ptr<LivePreview> live = LivePreview::Create();
+  ASSERT_TRUE(live);
+  const std::string started = live->LeadingFilters() + ",volume=1";
+  live->PlayerStarts(started);
+  live->PlayerAt(2.0);
+  const auto soon = LivePreview::Clock::now() + LivePreview::kReplyLimit;
+  EXPECT_FALSE(live->ReplyOverdue(soon)) << "nothing changed";
+  // No filter ever takes the channel: the change waits.
+  EXPECT_TRUE(live->Follow(live->LeadingFilters() + ",volume=1.4"));
+  const auto later = LivePreview::Clock::now() + LivePreview::kReplyLimit;
+  EXPECT_FALSE(live->ReplyOverdue(later - std::chrono::milliseconds(100)));
+  EXPECT_FALSE(live->ReplyOverdue(later)) << "the player has not played since: paused";
+  live->PlayerAt(2.1);
+  EXPECT_FALSE(live->ReplyOverdue(later));
+  live->PlayerAt(2.3);
+  EXPECT_TRUE(live->ReplyOverdue(later));
+  live->PlayerEnded();
+  EXPECT_FALSE(live->ReplyOverdue(later)) << "an ended player is not waited for";
 }
 
 TEST(LivePreviewJobTest, APlayerThatCouldNotSetUpTheFilterSaysSo) {

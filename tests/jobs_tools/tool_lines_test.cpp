@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "jobs/channel_layout.h"
 #include "jobs/output_peak.h"
 #include "support/audio_tools.h"
 #include "support/temp_dir.h"
@@ -39,25 +40,47 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
   EXPECT_EQ(probe.items,
             (std::vector<std::string>{folder + "/ffprobe", "-hide_banner", "-stats", "-i", src}));
 
+  // The player's filter graph runs on one thread.
   ToolLine preview =
       PreviewLine(folder, src, 1.0, "equalizer=f=19:width_type=o:width=1:g=0", 44100);
-  EXPECT_EQ(preview.text, folder + "/ffplay -i " + src +
+  EXPECT_EQ(preview.text, folder + "/ffplay -filter_threads 1 -i " + src +
                               " -af \"volume=1\",equalizer=f=19:width_type=o:width=1:g=0");
   EXPECT_EQ(preview.items,
-            (std::vector<std::string>{folder + "/ffplay", "-i", src, "-af",
+            (std::vector<std::string>{folder + "/ffplay", "-filter_threads", "1", "-i", src, "-af",
                                       "volume=1,equalizer=f=19:width_type=o:width=1:g=0"}));
 
   // A live preview puts its filters in front of the volume filter; a new player that takes
-  // over starts where the last one was.
+  // over starts where the last one was; the window's options come first.
   const std::string eq =
       "equalizer=f=1:width_type=o:width=25:g=-5,equalizer=f=31.5:width_type=o:width=2:g=3";
-  ToolLine live = PreviewLine(folder, src, 1.0, eq, 44100, {"azmq=bind_address=A", "12.34"});
-  EXPECT_EQ(live.text,
-            folder + "/ffplay -ss 12.34 -i " + src + " -af \"azmq=bind_address=A,volume=1\"," + eq);
-  EXPECT_EQ(live.items, (std::vector<std::string>{folder + "/ffplay", "-ss", "12.34", "-i", src,
-                                                  "-af", "azmq=bind_address=A,volume=1," + eq}));
-  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, "azmq=bind_address=A"), live.items.back());
-  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, ""), "volume=1," + eq);
+  PreviewExtras extras;
+  extras.leadingFilters = "azmq=bind_address=A";
+  extras.start = "12.34";
+  extras.windowOptions = {"-window_title", "Preview of x", "-left", "3"};
+  ToolLine live = PreviewLine(folder, src, 1.0, eq, 44100, extras);
+  EXPECT_EQ(live.text, folder +
+                           "/ffplay -window_title \"Preview of x\" -left 3 -filter_threads 1 "
+                           "-ss 12.34 -i " +
+                           src + " -af \"azmq=bind_address=A,volume=1\"," + eq);
+  EXPECT_EQ(live.items,
+            (std::vector<std::string>{folder + "/ffplay", "-window_title", "Preview of x", "-left",
+                                      "3", "-filter_threads", "1", "-ss", "12.34", "-i", src, "-af",
+                                      "azmq=bind_address=A,volume=1," + eq}));
+  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, extras), live.items.back());
+  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, {}), "volume=1," + eq);
+
+  // A source without a channel layout gets the usual one named, after the live filters.
+  extras.channelLayout = "2 channels";
+  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, extras),
+            "azmq=bind_address=A,aformat=channel_layouts=stereo,volume=1," + eq);
+  EXPECT_EQ(PreviewLine(folder, src, 1.0, eq, 44100, extras).items.back(),
+            PreviewFilterItem(1.0, eq, 44100, extras));
+  PreviewExtras layoutOnly;
+  layoutOnly.channelLayout = "1 channels";
+  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, layoutOnly),
+            "aformat=channel_layouts=mono,volume=1," + eq);
+  layoutOnly.channelLayout = "stereo";
+  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, layoutOnly), "volume=1," + eq);
 
   // The render's filter item ends with the peak measurement, after the EQ string; the output
   // options come next, before the output.
@@ -94,6 +117,30 @@ TEST(ToolLinesTest, FiltersThatWouldPoisonTheOutputAreLeftOut) {
   EXPECT_EQ(RenderLine("/p", "in.wav", 1.0, atHalf, 16000, {}, "out.wav").items[5],
             "volume=1," + peak)
       << "no empty filter between two commas";
+}
+
+// The layout ffmpeg takes for a stream that names none, as ffprobe shows such a stream.
+TEST(ChannelLayoutFilterTest, ACountWithoutALayoutGetsTheUsualOne) {
+  struct Case {
+    const char* probed;
+    const char* filter;
+  };
+  const Case cases[] = {
+      {"1 channels", "aformat=channel_layouts=mono"},
+      {"2 channels", "aformat=channel_layouts=stereo"},
+      {"3 channels", "aformat=channel_layouts=2.1"},
+      {"6 channels", "aformat=channel_layouts=5.1"},
+      {"8 channels", "aformat=channel_layouts=7.1"},
+      {"24 channels", "aformat=channel_layouts=22.2"},
+      {"9 channels", ""},  // none that ffmpeg would take
+      {"stereo", ""},
+      {"5.1(side)", ""},
+      {"mono", ""},
+      {" channels", ""},
+      {"x2 channels", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChannelLayoutFilter(c.probed), c.filter) << c.probed;
 }
 
 TEST(ToolLinesTest, MissingToolsAreLookedUpOnPath) {

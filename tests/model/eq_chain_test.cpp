@@ -24,6 +24,12 @@ constexpr int kRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000}
 const std::string kLeading =
     AzmqFilter("ipc:///run/user/1000/veq/player") + ",asetnsamples=n=256:p=0";
 constexpr int kLeadingCount = 2;
+// The player's extras with those filters in front.
+PreviewExtras WithLeading() {
+  PreviewExtras extras;
+  extras.leadingFilters = kLeading;
+  return extras;
+}
 
 // The settings record the window-driven code would hold for the chain.
 EqualizerState StateOf(const EqChain& chain, double masterGain) {
@@ -99,9 +105,9 @@ TEST(EqChainTest, GivesWhatTheEqStringTextGave) {
     ExpectSameModel(ToChainModel(ChainFilters(chain), masterGain), ModelEqString(text, masterGain));
     EXPECT_EQ(FiltersText(ToolFilters(chain, rate)), ToolEqString(text, rate));
     const ToolItem item = MakeToolItem(chain, masterGain, rate);
-    EXPECT_EQ(ToolItemText(item), PreviewFilterItem(masterGain, text, rate, ""));
+    EXPECT_EQ(ToolItemText(item), PreviewFilterItem(masterGain, text, rate, PreviewExtras{}));
     EXPECT_EQ(kLeading + "," + ToolItemText(item),
-              PreviewFilterItem(masterGain, text, rate, kLeading));
+              PreviewFilterItem(masterGain, text, rate, WithLeading()));
 
     std::vector<std::string> names;
     const ChainModel parsed = ModelEqString(text, 1);
@@ -128,10 +134,10 @@ TEST(EqChainTest, LiveCommandsAreThoseOfTheItemsText) {
     const double gainNow = std::uniform_int_distribution<int>(-10, 10)(random) / 5.0;
     const double gainNext =
         std::uniform_int_distribution<int>(0, 2)(random) == 0 ? gainNow + 0.2 : gainNow;
-    const std::string itemNow =
-        PreviewFilterItem(gainNow, AssembleEqString(StateOf(playing, gainNow)), rate, kLeading);
-    const std::string itemNext =
-        PreviewFilterItem(gainNext, AssembleEqString(StateOf(wanted, gainNext)), rate, kLeading);
+    const std::string itemNow = PreviewFilterItem(
+        gainNow, AssembleEqString(StateOf(playing, gainNow)), rate, WithLeading());
+    const std::string itemNext = PreviewFilterItem(
+        gainNext, AssembleEqString(StateOf(wanted, gainNext)), rate, WithLeading());
     SCOPED_TRACE(itemNow + "\n" + itemNext);
 
     const auto byText = LiveCommands(ReadFilterItem(itemNow), ReadFilterItem(itemNext));

@@ -219,9 +219,9 @@ void ExpectSame(const OldProgram& old, const EqualizerModel& model, int rate) {
   // What the tools get: the render's item from the EQ string, and what a playing preview
   // follows, the chain the settings give now.
   ASSERT_EQ(ToolItemText(model.BuiltToolItem()),
-            PreviewFilterItem(state.MasterGain, state.EqString, rate, ""));
+            PreviewFilterItem(state.MasterGain, state.EqString, rate, PreviewExtras{}));
   ASSERT_EQ(ToolItemText(model.CurrentToolItem()),
-            PreviewFilterItem(state.MasterGain, AssembleEqString(state), rate, ""));
+            PreviewFilterItem(state.MasterGain, AssembleEqString(state), rate, PreviewExtras{}));
   ASSERT_EQ(LeftOutNote(model.OutputChain(), rate),
             LeftOutNote(ModelEqString(state.EqString, state.MasterGain), rate));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 #include <vector>
 
@@ -112,6 +113,17 @@ TEST(NestedOptionGroupsTest, EachContainerKeepsItsOwnSelection) {
   QTest::mouseClick(&presets[0], Qt::LeftButton);
   EXPECT_EQ(selection(), (std::vector<bool>{true, false, false, true, true, false}));
   EXPECT_EQ(clicked, (std::vector<int>{0, 1, 1, 0}));
+
+  // What the accessibility interface tells a screen reader: radio buttons, each group's
+  // choice checked.
+  for (ControlArray<OptionButton>* group : {&presets, &range, &lowCut}) {
+    for (const auto& [index, button] : *group) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+      ASSERT_NE(accessible, nullptr);
+      EXPECT_EQ(accessible->role(), QAccessible::RadioButton) << button->text().toStdString();
+      EXPECT_EQ(accessible->state().checked, button->isChecked()) << button->text().toStdString();
+    }
+  }
 }
 
 TEST(CheckBoxTest, ClickOnEveryValueChange) {

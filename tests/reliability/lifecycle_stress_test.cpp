@@ -82,7 +82,7 @@ TEST_F(LifecycleStressTest, TwoHundredRoundsLeaveNoChildZombieDescriptorOrThread
     for (const auto& child : test::ChildProcesses()) {
       if (child.state == 'Z') continue;
       if (child.command == "ffplay") {
-        kill(child.pid, SIGTERM);
+        test::EndProcessGroup(child.pid);
         playerEnded = true;
       }
       if (closeNow && child.command == "ffmpeg") ++closedWhileRendering;

@@ -1,5 +1,6 @@
 #include "support/process_census.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -42,6 +43,27 @@ bool ChildRunning(const std::string& command) {
     if (child.command == command && child.state != 'Z') return true;
   }
   return false;
+}
+
+namespace {
+
+bool Ended(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+}  // namespace
+
+void EndProcessGroup(int pid, int graceMs) {
+  if (kill(-pid, SIGTERM) != 0) kill(pid, SIGTERM);
+  for (int waited = 0; waited < graceMs; waited += 5) {
+    if (Ended(pid)) return;
+    usleep(5000);
+  }
+  if (kill(-pid, SIGKILL) != 0) kill(pid, SIGKILL);
 }
 
 std::vector<std::string> SplitAtNul(const std::string& all) {

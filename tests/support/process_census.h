@@ -29,6 +29,11 @@ std::vector<std::string> CommandLineOf(int pid);
 // Text split at every NUL byte (the last item ends with one), as /proc and logs write lists.
 std::vector<std::string> SplitAtNul(const std::string& all);
 
+// Ends a process and the process group it leads as the desktop would: SIGTERM, and SIGKILL
+// when it has not ended after `graceMs` (ffplay's SIGTERM handler exits from within the
+// signal and can hang there). Ended means gone or a zombie; its parent reaps it.
+void EndProcessGroup(int pid, int graceMs = 500);
+
 // The number of file descriptors this process has open.
 int OpenFileDescriptorCount();
 

@@ -41,11 +41,17 @@ TestPlayer::TestPlayer(const fs::path& programFolder, const fs::path& recordFold
   } else {
     unsetenv("TEST_PLAYER_NO_AZMQ");
   }
+  if (azmq == Azmq::kDeaf) {
+    setenv("TEST_PLAYER_DEAF", "1", 1);
+  } else {
+    unsetenv("TEST_PLAYER_DEAF");
+  }
 }
 
 TestPlayer::~TestPlayer() {
   unsetenv("TEST_PLAYER_RECORD");
   unsetenv("TEST_PLAYER_NO_AZMQ");
+  unsetenv("TEST_PLAYER_DEAF");
 }
 
 std::vector<TestPlayer::Run> TestPlayer::Runs() const {
@@ -59,8 +65,10 @@ std::vector<TestPlayer::Run> TestPlayer::Runs() const {
     run.sound = ReadFloats(record_ / ("sound-" + name.substr(5) + ".f32"));
     found.emplace_back(fs::last_write_time(entry.path()), std::move(run));
   }
-  std::sort(found.begin(), found.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Runs started within one tick of the clock have one time: the later pid came later.
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.pid < b.second.pid;
+  });
   std::vector<Run> runs;
   for (auto& [time, run] : found) runs.push_back(std::move(run));
   return runs;

@@ -12,7 +12,8 @@ namespace veq::test {
 // where to record is set while the object lives.
 class TestPlayer {
  public:
-  enum class Azmq { kAvailable, kMissing };
+  // Its azmq filter: as ffmpeg's, refused as by an FFmpeg without ZeroMQ, or taken but deaf.
+  enum class Azmq { kAvailable, kMissing, kDeaf };
   TestPlayer(const std::filesystem::path& programFolder, const std::filesystem::path& recordFolder,
              Azmq azmq = Azmq::kAvailable);
   ~TestPlayer();

@@ -87,10 +87,10 @@ TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
   watcher.setInterval(20);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     for (const auto& child : test::ChildProcesses()) {
-      if (child.command == "ffplay" && seen.empty()) {
+      if (child.command == "ffplay" && child.state != 'Z' && seen.empty()) {
         seen = test::CommandLineOf(child.pid);
         if (form().PreviewLink()) liveFilter = form().PreviewLink()->LeadingFilters();
-        kill(child.pid, SIGTERM);  // the test ends the player
+        test::EndProcessGroup(child.pid);  // the test ends the player
       }
     }
   });
@@ -98,13 +98,17 @@ TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
   form().Command1(2).click();  // returns when the player's output has ended
   watcher.stop();
 
-  ASSERT_EQ(seen.size(), 5u);
-  EXPECT_EQ(seen[1], "-i");
-  EXPECT_EQ(seen[2], file.string());
-  EXPECT_EQ(seen[3], "-af");
-  // The receiver of live changes goes in front of the volume filter.
+  ASSERT_GE(seen.size(), 5u);
+  // The last items: the source, and the one filter item.
+  const std::size_t n = seen.size();
+  EXPECT_EQ(seen[n - 4], "-i");
+  EXPECT_EQ(seen[n - 3], file.string());
+  EXPECT_EQ(seen[n - 2], "-af");
+  // The receiver of live changes goes in front of the volume filter, and the layout this
+  // 16-bit WAV does not name.
   ASSERT_EQ(liveFilter.rfind("azmq=bind_address=ipc", 0), 0u) << liveFilter;
-  EXPECT_EQ(seen[4], liveFilter + ",volume=1," + App().state.EqString);
+  EXPECT_EQ(seen[n - 1],
+            liveFilter + ",aformat=channel_layouts=mono,volume=1," + App().state.EqString);
   EXPECT_EQ(App().state.EqString.rfind("equalizer=f=1:width_type=o:width=25:g=-5,", 0), 0u);
   EXPECT_NE(App().state.EqString.find("f=4000:width_type=o:width=1:g=12"), std::string::npos);
   EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));

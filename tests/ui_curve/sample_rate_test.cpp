@@ -104,10 +104,13 @@ TEST_F(SampleRateTest, At16kHzThe8kBandIsLeftOutOfPreviewAndSaveAs) {
   watcher.setInterval(20);
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     for (const auto& child : ChildProcesses()) {
-      if (child.command == "ffplay" && seen.empty()) {
+      if (child.command == "ffplay" && child.state != 'Z' && seen.empty()) {
         seen = CommandLineOf(child.pid);
-        if (form().PreviewLink()) live = form().PreviewLink()->LeadingFilters() + ",";
-        kill(child.pid, SIGTERM);
+        // After the live filters, the layout of this mono WAV, which names none.
+        if (form().PreviewLink()) {
+          live = form().PreviewLink()->LeadingFilters() + ",aformat=channel_layouts=mono,";
+        }
+        EndProcessGroup(child.pid);
       }
     }
   });
@@ -115,9 +118,9 @@ TEST_F(SampleRateTest, At16kHzThe8kBandIsLeftOutOfPreviewAndSaveAs) {
   form().Command1(2).click();
   watcher.stop();
   const std::string toolChain = "volume=1," + ToolEqString(App().state.EqString, 16000);
-  ASSERT_EQ(seen.size(), 5u);
-  EXPECT_EQ(seen[4], live + toolChain);
-  const std::string chain = seen[4].substr(live.size());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), live + toolChain);
+  const std::string chain = seen.back().substr(live.size());
   EXPECT_EQ(chain.find("f=8000:"), std::string::npos) << chain;
   EXPECT_EQ(std::count(chain.begin(), chain.end(), ','), 31) << "31 of the 32 bands";
   EXPECT_TRUE(WaitFor([] { return ChildProcesses().empty(); }, 5000));
