@@ -39,6 +39,7 @@ class NameSwapper {
   int Tries() const { return tries_; }
 
  private:
+  std::filesystem::path folder_;
   pid_t pid_ = -1;
   int report_ = -1;  // 'r' once it watches, then one byte per name: 's' swapped, 't' tried
   bool ready_ = false;
