@@ -57,6 +57,16 @@ std::string RenderFailureReason(std::optional<int> exitStatus, std::string_view 
     return "ffmpeg was stopped by signal " + std::to_string(*exitStatus - kSignalled);
   }
   std::string line = LastOutputLine(outputs);
+  const auto isProgress = [](const std::string& text) {
+    const std::optional<std::string> time = ReadTimeReport(text);
+    return time && ParseTimeOfDay(*time);
+  };
+  const auto endedWithStatus = [&exitStatus] {
+    return exitStatus ? "ffmpeg ended with status " + std::to_string(*exitStatus)
+                      : std::string("ffmpeg ended early");
+  };
+  // A progress report says nothing of what went wrong; the exit status does.
+  if (isProgress(line)) return endedWithStatus();
   // The lines before ffmpeg's closing words say what went wrong.
   const auto lineBefore = [&outputs](const std::string& last) {
     return LastOutputLine(outputs.substr(0, outputs.rfind(last)));
@@ -66,11 +76,7 @@ std::string RenderFailureReason(std::optional<int> exitStatus, std::string_view 
   if (line == "Conversion failed!" || line.rfind("To ignore this, ", 0) == 0) {
     line = lineBefore(line);
   }
-  const std::optional<std::string> time = ReadTimeReport(line);
-  if (line.empty() || (time && ParseTimeOfDay(*time))) {
-    return exitStatus ? "ffmpeg ended with status " + std::to_string(*exitStatus)
-                      : std::string("ffmpeg ended early");
-  }
+  if (line.empty() || isProgress(line)) return endedWithStatus();
   constexpr std::string_view kCatchAll = ": Invalid argument";
   if (line.size() > kCatchAll.size() &&
       line.compare(line.size() - kCatchAll.size(), kCatchAll.size(), kCatchAll) == 0) {
