@@ -55,9 +55,11 @@ double PowerGain(const AnalogueBiquad& h, double frequencyHz) {
          (realBottom * realBottom + imaginaryBottom * imaginaryBottom);
 }
 
-// Points of the integral over log frequency, an even number of Simpson intervals: about a
-// hundred per octave, many times finer than the narrowest band (one octave wide).
-constexpr int kIntervals = 1024;
+// Points of the integral over log frequency, an even number of Simpson intervals: about 50
+// an octave, where every filter is at least an octave wide. Twice as many move a figure by
+// less than 0.001 dB, but for settings that cut the whole band so deeply that the last
+// hertz below half the rate decide it (0.05 dB there).
+constexpr int kIntervals = 512;
 // Where the sound ends at a rate under twice the heard band: half the rate is where no
 // frequency can be played, and the bands above it, which the tools skip, leave the response
 // rising steeply towards it.
