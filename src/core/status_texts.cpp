@@ -1,5 +1,8 @@
 #include "core/status_texts.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "core/number_text.h"
 
 namespace veq {
@@ -48,6 +51,14 @@ std::string BandValueText(int position) {
   const std::string text = std::to_string(position);
   return text.front() == '-' ? "Selected Frequency Value: " + text.substr(1) + "db"
                              : "Selected Frequency Value: -" + text + "db";
+}
+
+std::string LevelMatchedStatusText(double correctionDb) {
+  const long long tenths = std::llround(correctionDb * 10);
+  const long long magnitude = std::llabs(tenths);
+  const std::string sign = tenths > 0 ? "+" : (tenths < 0 ? "-" : "");
+  return "Level matched: " + sign + std::to_string(magnitude / 10) + "." +
+         std::to_string(magnitude % 10) + " dB";
 }
 
 std::string ScaleTopText(int rangeMode) {

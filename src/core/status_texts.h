@@ -26,6 +26,12 @@ std::string BandWidthStatusText(int bandWidth);
 // flipped, and a slider at 0 reads "-0db" ("Selected Frequency Value: 7db").
 std::string BandValueText(int position);
 
+// The status strip while the preview is loudness matched: the correction of its volume in dB
+// (finite, as LevelMatchCorrectionDb gives it) with one decimal, rounded half away from
+// zero: "Level matched: -3.2 dB", "Level matched: +1.5 dB". A correction that rounds to
+// nothing reads "Level matched: 0.0 dB", without a sign: there is no turn either way.
+std::string LevelMatchedStatusText(double correctionDb);
+
 // Label2(0) and Label2(1), the top and the bottom of the band scale: "+12db" and "-12db", or
 // "+6db" and "-6db" for any range but the first.
 std::string ScaleTopText(int rangeMode);
