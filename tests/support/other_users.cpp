@@ -46,6 +46,10 @@ struct OwnNames {
   }
 };
 
+// The name the test makes in the folder to end the swapper: it has dealt with every name that
+// appeared before it once it sees this one.
+constexpr const char* kLastName = ".swapper-end";
+
 // `spared` holds the spared names one after the other, each ended by a NUL, then one more NUL.
 bool IsSpared(const char* spared, const char* name) {
   for (const char* at = spared; *at != '\0'; at += std::strlen(at) + 1) {
@@ -75,6 +79,10 @@ bool IsSpared(const char* spared, const char* name) {
     for (ssize_t at = 0; at < count;) {
       const auto* event = reinterpret_cast<const inotify_event*>(events + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->len != 0 && std::strcmp(event->name, kLastName) == 0) {
+        if (write(report, "e", 1) != 1) _exit(1);
+        _exit(0);
+      }
       if (event->len == 0 || IsSpared(spared, event->name) || own.Take(event->name)) continue;
       // A folder can only go while it is empty.
       const bool removed = unlinkat(dir, event->name, 0) == 0 ||
@@ -115,6 +123,7 @@ NameSwapper::NameSwapper(const std::filesystem::path& folder, const std::filesys
   for (const std::string& name : spared) sparedNames += name + '\0';
   sparedNames += '\0';
   const std::string folderText = folder.string();
+  folder_ = folder;
   const std::string targetText = target.string();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
@@ -137,19 +146,27 @@ NameSwapper::~NameSwapper() {
 
 int NameSwapper::Stop() {
   if (pid_ <= 0) return swaps_;
-  kill(pid_, SIGKILL);
-  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
+  // The last name makes the swapper report every name before it and end; it is ended by force
+  // should it not see that name in time.
+  const std::filesystem::path last = folder_ / kLastName;
+  const int made = open(last.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (made >= 0) close(made);
+  bool ended = false;
   char words[256];
-  while (WaitReadable(report_, 0)) {
+  while (!ended && WaitReadable(report_, made >= 0 ? 5000 : 0)) {
     const ssize_t count = read(report_, words, sizeof words);
     if (count <= 0) break;
     for (ssize_t i = 0; i < count; ++i) {
       tries_ += words[i] == 's' || words[i] == 't';
       swaps_ += words[i] == 's';
+      ended = ended || words[i] == 'e';
     }
   }
+  kill(pid_, SIGKILL);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  if (made >= 0) unlink(last.c_str());
   return swaps_;
 }
 
