@@ -13,6 +13,7 @@
 #include "cli/batch_progress.h"
 #include "cli/batch_runner.h"
 #include "cli/interrupt_watch.h"
+#include "cli/probe_ahead.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "jobs/descriptor_limit.h"
@@ -74,9 +75,12 @@ class InterruptStop {
   bool stopped_ = false;
 };
 
-// What the probe says of a source: FFmpeg's libraries read it in this process when they can be
-// loaded, else ffprobe does; nothing is known when ffprobe could not start.
-ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source) {
+// What the probe says of a source: what was found ahead of its turn, or FFmpeg's libraries read
+// it in this process when they can be loaded, else ffprobe does; nothing is known when ffprobe
+// could not start.
+ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source,
+                       std::optional<ProbeFacts> foundAhead) {
+  if (foundAhead) return *foundAhead;
   if (std::optional<ProbeFacts> facts = ProbeInProcess(source.ToolPath())) return *facts;
   ProbeReader reader;
   DOSOutputs runner;
@@ -217,7 +221,7 @@ class SourceRenderer {
     return plan;
   }
 
-  Outcome Render(std::size_t index, const Plan& plan) {
+  Outcome Render(std::size_t index, const Plan& plan, ProbeAhead& ahead) {
     if (plan.outcome) return *plan.outcome;
     const std::string& source = plan.source;
     const std::string& shown = plan.shown;
@@ -237,7 +241,7 @@ class SourceRenderer {
     SourceFile::Refusal sourceRefusal;
     const std::optional<SourceFile> opened = SourceFile::Open(plan.sourcePath, sourceRefusal);
     if (!opened) return Failed(source, SourceProblem(sourceRefusal));
-    const ProbeFacts probed = ProbeSource(programFolder_, *opened);
+    const ProbeFacts probed = ProbeSource(programFolder_, *opened, ahead.Take(index, *opened));
     if (Interrupted()) return Interruption(source);
     // A probe that ran to its end and listed no audio stream: a picture, a video, a text.
     if (probed.ended && probed.audioStreams.empty()) return Failed(source, "no audio stream");
@@ -374,20 +378,28 @@ int RenderSources(const CliRequest& request, const EqualizerState& state,
     }
   }
 
+  // No more renders at once than the descriptors allow: the others wait their turn.
+  const int wanted = request.jobs > 0 ? request.jobs : ProcessorCount();
+  const int renders = std::min(wanted, RendersTheDescriptorsAllow());
+  // The later sources are probed while the first ones render.
+  std::vector<std::string> probed(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!plans[i].outcome) probed[i] = plans[i].sourcePath;
+  }
+  ProbeAhead ahead(std::move(probed), static_cast<std::size_t>(renders));
+
   std::vector<Outcome> outcomes(count);
   std::vector<bool> ran(count, false);
   tasks.stopped = [] { return Interrupted(); };
   tasks.run = [&](std::size_t i) {
-    outcomes[i] = renderer.Render(i, plans[i]);
+    outcomes[i] = renderer.Render(i, plans[i], ahead);
     batch.Ended(i);
   };
   tasks.ended = [&](std::size_t i) {
     ran[i] = true;
     batch.Print(out, outcomes[i].line);
   };
-  // No more renders at once than the descriptors allow: the others wait their turn.
-  const int wanted = request.jobs > 0 ? request.jobs : ProcessorCount();
-  RunBatch(tasks, std::min(wanted, RendersTheDescriptorsAllow()));
+  RunBatch(tasks, renders);
   batch.Finish();
 
   bool everyRendered = true;

@@ -1,8 +1,12 @@
 #include "jobs/in_process_probe.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "jobs/ffmpeg_libraries.h"
@@ -165,6 +169,23 @@ std::optional<ProbeFacts> ProbeInProcess(const std::string& source) {
     }
   }
   return facts;
+}
+
+ProbeLibrariesPreload::ProbeLibrariesPreload() {
+  // The loading thread takes no signal: they stay for the threads that wait for them.
+  sigset_t allSignals;
+  sigset_t saved;
+  sigfillset(&allSignals);
+  pthread_sigmask(SIG_SETMASK, &allSignals, &saved);
+  try {
+    loading_ = std::thread([] { FfmpegLibraries(); });
+  } catch (const std::system_error&) {
+  }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+ProbeLibrariesPreload::~ProbeLibrariesPreload() {
+  if (loading_.joinable()) loading_.join();
 }
 
 }  // namespace veq

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "jobs/probe_reader.h"
 
@@ -15,5 +16,20 @@ namespace veq {
 // be loaded, so that the caller runs ffprobe instead.
 // Safe to call from several threads at once.
 std::optional<ProbeFacts> ProbeInProcess(const std::string& source);
+
+// Loads FFmpeg's libraries for ProbeInProcess on a thread of its own while the caller goes on,
+// for a process that is about to probe: loading them takes tens of milliseconds, which the first
+// probe then no longer waits for in full. Destroying it waits for the load to end. Without a
+// thread the first probe loads them, as it would without this. The thread takes no signal.
+class ProbeLibrariesPreload {
+ public:
+  ProbeLibrariesPreload();
+  ~ProbeLibrariesPreload();
+  ProbeLibrariesPreload(const ProbeLibrariesPreload&) = delete;
+  ProbeLibrariesPreload& operator=(const ProbeLibrariesPreload&) = delete;
+
+ private:
+  std::thread loading_;
+};
 
 }  // namespace veq
