@@ -57,7 +57,7 @@ void ProbeAhead::ProbeAll() {
     struct stat file {};
     std::optional<ProbeFacts> facts;
     if (opened && fstat(opened->Descriptor(), &file) == 0) {
-      facts = ProbeInProcess(opened->ToolPath());
+      facts = ProbeInProcess(opened->ToolPath(), opened->InputFormat());
     }
     const bool librariesLoaded = !opened || facts.has_value();
 

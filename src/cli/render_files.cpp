@@ -81,7 +81,9 @@ class InterruptStop {
 ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source,
                        std::optional<ProbeFacts> foundAhead) {
   if (foundAhead) return *foundAhead;
-  if (std::optional<ProbeFacts> facts = ProbeInProcess(source.ToolPath())) return *facts;
+  if (std::optional<ProbeFacts> facts = ProbeInProcess(source.ToolPath(), source.InputFormat())) {
+    return *facts;
+  }
   ProbeReader reader;
   DOSOutputs runner;
   InterruptStop stop(runner);
@@ -90,7 +92,7 @@ ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& sourc
         reader.Receive(chunk);
         stop.Check();
       }));
-  const ToolLine line = ProbeLine(programFolder, source.ToolPath());
+  const ToolLine line = ProbeLine(programFolder, source.ToolPath(), source.InputFormat());
   runner.CommandLine(line.text, line.items, {source.Descriptor()});
   runner.ExecuteCommand();
   return reader.Facts();
@@ -265,8 +267,9 @@ class SourceRenderer {
     std::vector<std::string> options = output.options;
     const std::vector<std::string> format = staged->FormatOptions();
     options.insert(options.end(), format.begin(), format.end());
-    const ToolLine line = RenderLine(programFolder_, opened->ToolPath(), state_.MasterGain,
-                                     state_.EqString, rate, options, staged->Path());
+    const ToolLine line =
+        RenderLine(programFolder_, opened->ToolPath(), state_.MasterGain, state_.EqString, rate,
+                   options, staged->Path(), opened->InputFormat());
     runner.CommandLine(line.text, line.items, {opened->Descriptor(), staged->Descriptor()});
     runner.ExitWait(kRenderExitWait);
     runner.ExecuteCommand();

@@ -129,7 +129,8 @@ class OpenedSource {
 
 }  // namespace
 
-std::optional<ProbeFacts> ProbeInProcess(const std::string& source) {
+std::optional<ProbeFacts> ProbeInProcess(const std::string& source,
+                                         const std::string& inputFormat) {
   const FfmpegFunctions* libraries = FfmpegLibraries();
   if (libraries == nullptr) return std::nullopt;
   const FfmpegFunctions& av = *libraries;
@@ -143,11 +144,16 @@ std::optional<ProbeFacts> ProbeInProcess(const std::string& source) {
     }
   });
 
+  // ffprobe refuses a format it does not know, and reads nothing.
+  const AVInputFormat* format = nullptr;
+  if (!inputFormat.empty() && (format = av.findInputFormat(inputFormat.c_str())) == nullptr) {
+    return facts;
+  }
   // ffprobe opens the source with every program of an MPEG transport stream looked for.
   AVDictionary* options = nullptr;
   av.setOption(&options, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
   AVFormatContext* context = nullptr;
-  const int opened = av.openInput(&context, source.c_str(), nullptr, &options);
+  const int opened = av.openInput(&context, source.c_str(), format, &options);
   av.freeOptions(&options);
   if (opened < 0) return facts;
   const OpenedSource opening(av, context);

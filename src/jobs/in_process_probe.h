@@ -13,9 +13,11 @@ namespace veq {
 // without starting a process and loading the libraries anew for every source. The facts are
 // ended; a source that cannot be opened or read (no such file, a text, an empty file) has no
 // duration and no stream, as ffprobe's error line gives. Nothing when FFmpeg's libraries cannot
-// be loaded, so that the caller runs ffprobe instead.
+// be loaded, so that the caller runs ffprobe instead. `inputFormat` names the demuxer, as the
+// tools' "-f" does (SourceFile::InputFormat); empty, the content tells it.
 // Safe to call from several threads at once.
-std::optional<ProbeFacts> ProbeInProcess(const std::string& source);
+std::optional<ProbeFacts> ProbeInProcess(const std::string& source,
+                                         const std::string& inputFormat = {});
 
 // Loads FFmpeg's libraries for ProbeInProcess on a thread of its own while the caller goes on,
 // for a process that is about to probe: loading them takes tens of milliseconds, which the first
