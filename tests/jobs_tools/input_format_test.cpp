@@ -220,7 +220,8 @@ TEST(InputFormatTest, EverySourceIsReadThroughItsDescriptorAsByItsName) {
   }
   // Every headerless format was written, read as sound and rendered (the sweep could not fail
   // for them otherwise); and the sweep reached the usual formats too.
-  for (const auto& [name, format] : named) {
+  for (const auto& entry : named) {
+    const std::string& name = entry.first;
     SCOPED_TRACE(name);
     ASSERT_EQ(checked.count(name), 1u) << "written";
     const auto source = std::find_if(sources.begin(), sources.end(),
