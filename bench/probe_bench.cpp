@@ -6,7 +6,7 @@
 // - `veltrano-eq --render` on 64 sources of 30 s with --jobs set to the processor count
 //   against `xargs -P <the same count>` running ffmpeg with the very items the program runs
 //   (built by the program's own functions from the same preset and probe, and checked against
-//   the items a recording ffmpeg receives from the program), alternated over 7 rounds with the
+//   the items a recording ffmpeg receives from the program), alternated over 15 rounds with the
 //   order changing every round; the figure is the median ratio of their wall times.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -28,7 +28,8 @@
 #include "core/response_model.h"
 #include "jobs/dos_outputs.h"
 #include "jobs/in_process_probe.h"
-#include "jobs/output_format.h"
+#include "jobs/output_muxer.h"
+#include "jobs/output_plan.h"
 #include "jobs/probe_reader.h"
 #include "jobs/tool_lines.h"
 #include "presets/preset_file_location.h"
@@ -192,8 +193,10 @@ class Batch {
     return std::distance(fs::directory_iterator(folder, ec), fs::directory_iterator());
   }
 
-  // The render line of every source as the program builds it, each with its output in direct/;
-  // written for xargs as one list of items without the tool, each item ended by a NUL.
+  // The render line of every source as the program builds it, each with its output in direct/:
+  // the plan of its streams, then the muxer that the program names with -f because it hands
+  // ffmpeg a descriptor (ffmpeg picks the same one by the name). Written for xargs as one list
+  // of items without the tool, each item ended by a NUL.
   bool BuildLines() {
     const std::string root = folder_.path().string();
     const EqualizerState preset = SelectedPresetState(1, LocatePresetFile(root));
@@ -203,10 +206,12 @@ class Batch {
       const std::optional<ProbeFacts> probed = ProbeInProcess(source);
       if (!probed || probed->audioStreams.empty()) return false;
       const std::string output = (folder_.path() / "direct" / fs::path(source).filename()).string();
-      const ToolLine line = RenderLine(
-          root, source, preset.MasterGain, preset.EqString,
-          JudgedSampleRate(probed->audioStreams.front().sampleRate),
-          OutputFormatOptions(probed->audioStreams, probed->bitRateKbps, source, output), output);
+      std::vector<std::string> options = PlanOutput(*probed, source, output).options;
+      const std::vector<std::string> muxer = MuxerOptions(output);
+      options.insert(options.end(), muxer.begin(), muxer.end());
+      const ToolLine line =
+          RenderLine(root, source, preset.MasterGain, preset.EqString,
+                     JudgedSampleRate(probed->audioStreams.front().sampleRate), options, output);
       if (ffmpeg_.empty()) {
         ffmpeg_ = line.items.front();
         itemsPerLine_ = line.items.size();
@@ -220,16 +225,17 @@ class Batch {
   }
 
   // A recording ffmpeg in the program folder, which the program runs in place of the real one,
-  // receives for each source the items built above, but for the output: the program writes to a
-  // staged file in its --out folder and renames it.
+  // receives for each source the items built above, but for the source and the output: the
+  // program hands ffmpeg both as descriptors (/proc/self/fd/N), which the recorder marks.
   bool LinesAreTheProgramsOwn() {
     const fs::path root = folder_.path();
     const fs::path calls = root / "calls";
     fs::create_directory(calls);
     const fs::path recorder = root / "ffmpeg";
     std::ofstream(recorder) << "#!/bin/sh\nf=$(mktemp '" << calls.string()
-                            << "/call.XXXXXX')\nprintf '%s\\0' \"$@\" > \"$f\"\nexec '" << ffmpeg_
-                            << "' \"$@\"\n";
+                            << "/call.XXXXXX')\nfor a in \"$@\"; do case $a in /proc/self/fd/*) "
+                               "a=" << kDescriptor << ";; esac; printf '%s\\0' \"$a\"; done > "
+                               "\"$f\"\nexec '" << ffmpeg_ << "' \"$@\"\n";
     fs::permissions(recorder, fs::perms::owner_all);
     const bool rendered = RenderWithProgram(ProcessorCount()).has_value();
     fs::remove(recorder);
@@ -239,18 +245,21 @@ class Batch {
       std::ifstream in(call.path(), std::ios::binary);
       std::vector<std::string> items = {ffmpeg_};
       for (std::string item; std::getline(in, item, '\0');) items.push_back(item);
-      if (items.size() != itemsPerLine_ || fs::path(items.back()).extension() != ".wav") {
-        return false;
-      }
-      items.pop_back();
       recorded.insert(items);
     }
     for (std::vector<std::string> line : lines_) {
-      line.pop_back();
+      for (std::string& item : line) {
+        if (std::find(sources_.begin(), sources_.end(), item) != sources_.end() ||
+            fs::path(item).parent_path().filename() == "direct") {
+          item = kDescriptor;
+        }
+      }
       built.insert(line);
     }
     return recorded == built;
   }
+
+  static constexpr const char* kDescriptor = "DESCRIPTOR";
 
   Folder folder_;
   std::vector<std::string> sources_;
@@ -302,7 +311,7 @@ BENCHMARK(BM_ProbeInProcessAgainstFfprobe)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchAgainstXargs)
-    ->Arg(7)
+    ->Arg(15)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

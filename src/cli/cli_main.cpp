@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "cli/cli_arguments.h"
@@ -17,6 +18,7 @@
 #include "cli/settings_output.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
+#include "jobs/in_process_probe.h"
 #include "jobs/program_folder.h"
 #include "presets/preset_file_location.h"
 #include "presets/preset_lookup.h"
@@ -209,6 +211,9 @@ int CliMain(const std::vector<std::string>& arguments) {
   if (!StandardDescriptorsReady()) return kFailed;
   const CliParse parse = ParseCliArguments(arguments);
   if (!parse.request) return Refuse(parse.error);
+  // A render probes its sources with FFmpeg's libraries, which load meanwhile.
+  std::optional<ProbeLibrariesPreload> preload;
+  if (parse.request->action == CliAction::Render) preload.emplace();
   try {
     return Run(*parse.request);
   } catch (const std::exception& error) {

@@ -13,6 +13,7 @@
 #include "cli/batch_progress.h"
 #include "cli/batch_runner.h"
 #include "cli/interrupt_watch.h"
+#include "cli/probe_ahead.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "jobs/descriptor_limit.h"
@@ -74,10 +75,15 @@ class InterruptStop {
   bool stopped_ = false;
 };
 
-// What the probe says of a source: FFmpeg's libraries read it in this process when they can be
-// loaded, else ffprobe does; nothing is known when ffprobe could not start.
-ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source) {
-  if (std::optional<ProbeFacts> facts = ProbeInProcess(source.ToolPath())) return *facts;
+// What the probe says of a source: what was found ahead of its turn, or FFmpeg's libraries read
+// it in this process when they can be loaded, else ffprobe does; nothing is known when ffprobe
+// could not start.
+ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source,
+                       std::optional<ProbeFacts> foundAhead) {
+  if (foundAhead) return *foundAhead;
+  if (std::optional<ProbeFacts> facts = ProbeInProcess(source.ToolPath(), source.InputFormat())) {
+    return *facts;
+  }
   ProbeReader reader;
   DOSOutputs runner;
   InterruptStop stop(runner);
@@ -86,7 +92,7 @@ ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& sourc
         reader.Receive(chunk);
         stop.Check();
       }));
-  const ToolLine line = ProbeLine(programFolder, source.ToolPath());
+  const ToolLine line = ProbeLine(programFolder, source.ToolPath(), source.InputFormat());
   runner.CommandLine(line.text, line.items, {source.Descriptor()});
   runner.ExecuteCommand();
   return reader.Facts();
@@ -217,7 +223,7 @@ class SourceRenderer {
     return plan;
   }
 
-  Outcome Render(std::size_t index, const Plan& plan) {
+  Outcome Render(std::size_t index, const Plan& plan, ProbeAhead& ahead) {
     if (plan.outcome) return *plan.outcome;
     const std::string& source = plan.source;
     const std::string& shown = plan.shown;
@@ -237,7 +243,7 @@ class SourceRenderer {
     SourceFile::Refusal sourceRefusal;
     const std::optional<SourceFile> opened = SourceFile::Open(plan.sourcePath, sourceRefusal);
     if (!opened) return Failed(source, SourceProblem(sourceRefusal));
-    const ProbeFacts probed = ProbeSource(programFolder_, *opened);
+    const ProbeFacts probed = ProbeSource(programFolder_, *opened, ahead.Take(index, *opened));
     if (Interrupted()) return Interruption(source);
     // A probe that ran to its end and listed no audio stream: a picture, a video, a text.
     if (probed.ended && probed.audioStreams.empty()) return Failed(source, "no audio stream");
@@ -261,8 +267,9 @@ class SourceRenderer {
     std::vector<std::string> options = output.options;
     const std::vector<std::string> format = staged->FormatOptions();
     options.insert(options.end(), format.begin(), format.end());
-    const ToolLine line = RenderLine(programFolder_, opened->ToolPath(), state_.MasterGain,
-                                     state_.EqString, rate, options, staged->Path());
+    const ToolLine line =
+        RenderLine(programFolder_, opened->ToolPath(), state_.MasterGain, state_.EqString, rate,
+                   options, staged->Path(), opened->InputFormat());
     runner.CommandLine(line.text, line.items, {opened->Descriptor(), staged->Descriptor()});
     runner.ExitWait(kRenderExitWait);
     runner.ExecuteCommand();
@@ -374,20 +381,28 @@ int RenderSources(const CliRequest& request, const EqualizerState& state,
     }
   }
 
+  // No more renders at once than the descriptors allow: the others wait their turn.
+  const int wanted = request.jobs > 0 ? request.jobs : ProcessorCount();
+  const int renders = std::min(wanted, RendersTheDescriptorsAllow());
+  // The later sources are probed while the first ones render.
+  std::vector<std::string> probed(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!plans[i].outcome) probed[i] = plans[i].sourcePath;
+  }
+  ProbeAhead ahead(std::move(probed), static_cast<std::size_t>(renders));
+
   std::vector<Outcome> outcomes(count);
   std::vector<bool> ran(count, false);
   tasks.stopped = [] { return Interrupted(); };
   tasks.run = [&](std::size_t i) {
-    outcomes[i] = renderer.Render(i, plans[i]);
+    outcomes[i] = renderer.Render(i, plans[i], ahead);
     batch.Ended(i);
   };
   tasks.ended = [&](std::size_t i) {
     ran[i] = true;
     batch.Print(out, outcomes[i].line);
   };
-  // No more renders at once than the descriptors allow: the others wait their turn.
-  const int wanted = request.jobs > 0 ? request.jobs : ProcessorCount();
-  RunBatch(tasks, std::min(wanted, RendersTheDescriptorsAllow()));
+  RunBatch(tasks, renders);
   batch.Finish();
 
   bool everyRendered = true;

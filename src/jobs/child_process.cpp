@@ -1,6 +1,7 @@
 #include "jobs/child_process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -70,44 +72,59 @@ std::string ProgramFile(const std::string& program) {
 
 // Moves fd above the standard descriptors, so the child's dup2 onto 0, 1 and 2 cannot close it.
 int AboveStandardFds(int fd) {
-  if (fd > STDERR_FILENO) return fd;
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
   const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   close(fd);
   return moved;
 }
 
-// The forked child, up to its exec. Only async-signal-safe calls: the parent may have other
-// threads, whose locks the fork copied in whatever state they were.
-[[noreturn]] void RunChild(const char* file, char* const* argv, char* const* envp, int outputFd,
-                           int errorFd, pid_t parent, const int* inherited,
-                           std::size_t inheritedCount) {
+// What a child is given to start with. It shares the program's memory until its exec and
+// writes nothing of it but `execError`, its own stack and the errno of the thread that started
+// it (which waits meanwhile, and reads errno only when no child could be made).
+struct ChildStart {
+  const char* file;
+  char* const* argv;
+  char* const* envp;
+  int inputFd;  // /dev/null
+  int outputFd;
+  pid_t parent;
+  const int* inherited;
+  std::size_t inheritedCount;
+  int execError;  // why the exec failed; 0 while it has not
+};
+
+// Room for the child's calls up to its exec: a few system calls' wrappers, no allocation.
+constexpr std::size_t kChildStackSize = 64 * 1024;
+
+// The child, up to its exec. It runs in the program's memory while the thread that started it
+// waits (the other threads go on), so it makes only system calls that change nothing but the
+// child itself: no allocation, no lock, no cancellation point, nothing a handler could run in
+// (every signal is blocked until the handlers are reset). Not instrumented by the address
+// sanitizer, whose bookkeeping belongs to the waiting thread.
+[[gnu::no_sanitize_address]] int RunChild(void* argument) {
+  ChildStart& start = *static_cast<ChildStart*>(argument);
   // The child ends with the thread that started it, also when the program is killed or
   // crashes; a parent that died before this line is caught by the check after it.
-  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != start.parent) _exit(127);
   // A process group of its own, so that a stop reaches whatever the tool starts in turn.
   setpgid(0, 0);
-  const int input = open("/dev/null", O_RDONLY);
-  if (input > STDIN_FILENO) {
-    dup2(input, STDIN_FILENO);
-    close(input);
-  }
-  dup2(outputFd, STDOUT_FILENO);
-  dup2(outputFd, STDERR_FILENO);
+  dup2(start.inputFd, STDIN_FILENO);
+  dup2(start.outputFd, STDOUT_FILENO);
+  dup2(start.outputFd, STDERR_FILENO);
   // Only this child's copies lose close-on-exec: no other child gets them.
-  for (std::size_t i = 0; i < inheritedCount; ++i) fcntl(inherited[i], F_SETFD, 0);
-  // The signals blocked over the fork are let through last, just before the exec.
+  for (std::size_t i = 0; i < start.inheritedCount; ++i) fcntl(start.inherited[i], F_SETFD, 0);
+  // The signals blocked over the start are let through last, just before the exec.
   RestoreDefaultSignals();
-  execve(file, argv, envp);
-  const int error = errno;
-  ssize_t written;
-  do {
-    written = write(errorFd, &error, sizeof error);
-  } while (written < 0 && errno == EINTR);
+  execve(start.file, start.argv, start.envp);
+  start.execError = errno;
   _exit(127);
 }
 
 // Starts the child; 0, or the errno of the failed start (ENOENT for a program not found).
-// The exec's own failure comes back through a pipe that the exec closes when it succeeds.
+// The child shares the program's memory and the starting thread waits until the child has
+// called exec or ended, as with vfork: nothing of the program is copied, which with the
+// window toolkit's and FFmpeg's libraries mapped would cost a millisecond and hold up every
+// other thread's page faults meanwhile. The exec's failure is known when the wait ends.
 int SpawnChild(pid_t& pid, const std::vector<std::string>& items, int outputFd,
                const std::vector<int>& inherited) {
   const std::string file = ProgramFile(items[0]);
@@ -115,46 +132,29 @@ int SpawnChild(pid_t& pid, const std::vector<std::string>& items, int outputFd,
   std::vector<char*> argv;
   for (const std::string& item : items) argv.push_back(const_cast<char*>(item.c_str()));
   argv.push_back(nullptr);
+  const int input = AboveStandardFds(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  if (input < 0) return errno;
 
-  int errorPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) != 0) return errno;
-  const int readEnd = AboveStandardFds(errorPipe[0]);
-  const int writeEnd = AboveStandardFds(errorPipe[1]);
-  if (readEnd < 0 || writeEnd < 0) {
-    if (readEnd >= 0) close(readEnd);
-    if (writeEnd >= 0) close(writeEnd);
-    return EMFILE;
-  }
-  const pid_t parent = getpid();
+  ChildStart start{file.c_str(), argv.data(),      environ,          input, outputFd,
+                   getpid(),     inherited.data(), inherited.size(), 0};
+  // The child's stack lies in this frame, which stays put while the child runs.
+  alignas(64) std::array<char, kChildStackSize> stack;
   // No handler of the program may run in the child before its exec has reset them.
   sigset_t allSignals;
   sigset_t saved;
   sigfillset(&allSignals);
   pthread_sigmask(SIG_SETMASK, &allSignals, &saved);
-  pid = fork();
-  if (pid == 0) {
-    RunChild(file.c_str(), argv.data(), environ, outputFd, writeEnd, parent, inherited.data(),
-             inherited.size());
-  }
-  const int forkError = pid < 0 ? errno : 0;
+  pid = clone(RunChild, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+  const int cloneError = pid < 0 ? errno : 0;
   pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-  close(writeEnd);
-  int execError = forkError;
-  if (pid > 0) {
-    ssize_t count;
-    do {
-      count = read(readEnd, &execError, sizeof execError);
-    } while (count < 0 && errno == EINTR);
-    if (count != sizeof execError) {
-      execError = 0;  // the exec closed the pipe: the tool runs
-    } else {
-      int status = 0;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
+  close(input);
+  if (cloneError != 0) return cloneError;
+  if (start.execError != 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  close(readEnd);
-  return execError;
+  return start.execError;
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ std::optional<FfmpegFunctions> Load() {
   decltype(&av_log_set_level) setLogLevel = nullptr;
   decltype(&av_log_set_callback) setLogCallback = nullptr;
   if (!Find(format, "avformat_open_input", av.openInput) ||
+      !Find(format, "av_find_input_format", av.findInputFormat) ||
+      !Find(format, "avio_open", av.openFile) || !Find(format, "avio_closep", av.closeFile) ||
+      !Find(format, "av_probe_input_buffer2", av.probeFormat) ||
       !Find(format, "avformat_find_stream_info", av.findStreamInfo) ||
       !Find(format, "avformat_close_input", av.closeInput) ||
       !Find(codec, "avcodec_get_name", av.codecName) ||

@@ -15,9 +15,14 @@ extern "C" {
 namespace veq {
 
 // The functions of FFmpeg's libraries (libavformat, libavcodec, libavutil) that the in-process
-// probe calls, with the types of the headers the program is built with.
+// probe and the choice of a source's input format call, with the types of the headers the
+// program is built with.
 struct FfmpegFunctions {
   decltype(&avformat_open_input) openInput;
+  decltype(&av_find_input_format) findInputFormat;
+  decltype(&avio_open) openFile;
+  decltype(&avio_closep) closeFile;
+  decltype(&av_probe_input_buffer2) probeFormat;
   decltype(&avformat_find_stream_info) findStreamInfo;
   decltype(&avformat_close_input) closeInput;
   decltype(&avcodec_get_name) codecName;

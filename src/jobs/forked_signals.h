@@ -4,7 +4,7 @@
 
 namespace veq {
 
-// For a forked process before it runs on its own: every signal back to its default action
+// For a child process before it runs on its own: every signal back to its default action
 // (no handler of the program, no ignored SIGPIPE or blocked SIGTERM inherited from the window
 // toolkit, which would make a stop fail) and none blocked. Async-signal-safe.
 inline void RestoreDefaultSignals() {

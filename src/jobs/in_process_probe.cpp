@@ -1,8 +1,12 @@
 #include "jobs/in_process_probe.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "jobs/ffmpeg_libraries.h"
@@ -125,7 +129,8 @@ class OpenedSource {
 
 }  // namespace
 
-std::optional<ProbeFacts> ProbeInProcess(const std::string& source) {
+std::optional<ProbeFacts> ProbeInProcess(const std::string& source,
+                                         const std::string& inputFormat) {
   const FfmpegFunctions* libraries = FfmpegLibraries();
   if (libraries == nullptr) return std::nullopt;
   const FfmpegFunctions& av = *libraries;
@@ -139,11 +144,16 @@ std::optional<ProbeFacts> ProbeInProcess(const std::string& source) {
     }
   });
 
+  // ffprobe refuses a format it does not know, and reads nothing.
+  const AVInputFormat* format = nullptr;
+  if (!inputFormat.empty() && (format = av.findInputFormat(inputFormat.c_str())) == nullptr) {
+    return facts;
+  }
   // ffprobe opens the source with every program of an MPEG transport stream looked for.
   AVDictionary* options = nullptr;
   av.setOption(&options, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
   AVFormatContext* context = nullptr;
-  const int opened = av.openInput(&context, source.c_str(), nullptr, &options);
+  const int opened = av.openInput(&context, source.c_str(), format, &options);
   av.freeOptions(&options);
   if (opened < 0) return facts;
   const OpenedSource opening(av, context);
@@ -165,6 +175,23 @@ std::optional<ProbeFacts> ProbeInProcess(const std::string& source) {
     }
   }
   return facts;
+}
+
+ProbeLibrariesPreload::ProbeLibrariesPreload() {
+  // The loading thread takes no signal: they stay for the threads that wait for them.
+  sigset_t allSignals;
+  sigset_t saved;
+  sigfillset(&allSignals);
+  pthread_sigmask(SIG_SETMASK, &allSignals, &saved);
+  try {
+    loading_ = std::thread([] { FfmpegLibraries(); });
+  } catch (const std::system_error&) {
+  }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+ProbeLibrariesPreload::~ProbeLibrariesPreload() {
+  if (loading_.joinable()) loading_.join();
 }
 
 }  // namespace veq

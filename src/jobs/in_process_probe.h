@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "jobs/probe_reader.h"
 
@@ -12,8 +13,25 @@ namespace veq {
 // without starting a process and loading the libraries anew for every source. The facts are
 // ended; a source that cannot be opened or read (no such file, a text, an empty file) has no
 // duration and no stream, as ffprobe's error line gives. Nothing when FFmpeg's libraries cannot
-// be loaded, so that the caller runs ffprobe instead.
+// be loaded, so that the caller runs ffprobe instead. `inputFormat` names the demuxer, as the
+// tools' "-f" does (SourceFile::InputFormat); empty, the content tells it.
 // Safe to call from several threads at once.
-std::optional<ProbeFacts> ProbeInProcess(const std::string& source);
+std::optional<ProbeFacts> ProbeInProcess(const std::string& source,
+                                         const std::string& inputFormat = {});
+
+// Loads FFmpeg's libraries for ProbeInProcess on a thread of its own while the caller goes on,
+// for a process that is about to probe: loading them takes tens of milliseconds, which the first
+// probe then no longer waits for in full. Destroying it waits for the load to end. Without a
+// thread the first probe loads them, as it would without this. The thread takes no signal.
+class ProbeLibrariesPreload {
+ public:
+  ProbeLibrariesPreload();
+  ~ProbeLibrariesPreload();
+  ProbeLibrariesPreload(const ProbeLibrariesPreload&) = delete;
+  ProbeLibrariesPreload& operator=(const ProbeLibrariesPreload&) = delete;
+
+ private:
+  std::thread loading_;
+};
 
 }  // namespace veq

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "jobs/input_format.h"
+
 namespace veq {
 
 namespace {
@@ -43,10 +45,13 @@ std::optional<SourceFile> SourceFile::Open(const std::string& path, Refusal& ref
     refusal.reason = std::strerror(errno);
     return std::nullopt;
   }
-  return SourceFile(std::move(readable));
+  std::string inputFormat = InputFormatForName(path, readable.Get());
+  return SourceFile(std::move(readable), std::move(inputFormat));
 }
 
-SourceFile::SourceFile(UniqueFd fd)
-    : fd_(std::move(fd)), toolPath_("/proc/self/fd/" + std::to_string(fd_.Get())) {}
+SourceFile::SourceFile(UniqueFd fd, std::string inputFormat)
+    : fd_(std::move(fd)),
+      toolPath_("/proc/self/fd/" + std::to_string(fd_.Get())),
+      inputFormat_(std::move(inputFormat)) {}
 
 }  // namespace veq

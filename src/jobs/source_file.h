@@ -32,12 +32,16 @@ class SourceFile {
   const std::string& ToolPath() const { return toolPath_; }
   // The descriptor the tool inherits (above the standard ones).
   int Descriptor() const { return fd_.Get(); }
+  // The demuxer the tools are told with "-f" for a source whose format only its name tells
+  // (InputFormatForName); empty when they find the format in the source itself.
+  const std::string& InputFormat() const { return inputFormat_; }
 
  private:
-  explicit SourceFile(UniqueFd fd);
+  SourceFile(UniqueFd fd, std::string inputFormat);
 
   UniqueFd fd_;
   std::string toolPath_;
+  std::string inputFormat_;
 };
 
 }  // namespace veq

@@ -375,7 +375,9 @@ StagedOutput::Move StagedOutput::LinkUnnamed(bool replace, std::string& error) {
   }
   if (!replace) return Move::kOutputExists;
   // A name is replaced whole by renaming another over it. That other name is made in a folder
-  // of the program's own, where no one can swap it before the move.
+  // of the program's own, where no one can swap it before the move. It stands there only for
+  // the moment between the link and the rename, which a watch process would cost far more than
+  // it covers: only a kill in those few system calls could leave the folder behind.
   for (int attempt = 0; attempt < 4; ++attempt) {
     OwnFolder own;
     if (!MakeOwnFolder(own)) break;
@@ -387,7 +389,6 @@ StagedOutput::Move StagedOutput::LinkUnnamed(bool replace, std::string& error) {
       errno = linkError;
       break;
     }
-    WatchOwnFolder(own);
     const bool renamed =
         renameat(own.fd.Get(), fileName_.c_str(), folder_.Get(), fileName_.c_str()) == 0;
     const int renameError = errno;

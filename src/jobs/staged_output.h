@@ -85,8 +85,8 @@ class StagedOutput {
   void Remove();
   bool HoldsThisFile(int folder, const std::string& name) const;
   // Makes and opens a folder of this process's own; the caller puts the file in it at once
-  // (someone who may write the output's folder could remove it while it is empty), then
-  // watches it.
+  // (someone who may write the output's folder could remove it while it is empty), and watches
+  // it when the file waits there for a whole render.
   bool MakeOwnFolder(OwnFolder& own) const;
   void WatchOwnFolder(OwnFolder& own) const;
   void RemoveOwnFolder(OwnFolder& own) const;

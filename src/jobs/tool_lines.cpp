@@ -52,6 +52,13 @@ void AddIfPresent(std::vector<std::string>& items, const std::string& item) {
   if (!item.empty()) items.push_back(item);
 }
 
+// "-f <format> " for the text and the two items, in front of "-i"; nothing without a format.
+std::string AddInputFormat(std::vector<std::string>& items, const std::string& inputFormat) {
+  if (inputFormat.empty()) return {};
+  items.insert(items.end(), {"-f", inputFormat});
+  return "-f " + inputFormat + " ";
+}
+
 }  // namespace
 
 std::string ToolFolder(const std::string& programFolder, const std::string& tool) {
@@ -77,11 +84,15 @@ std::string MasterGainText(double masterGain) {
   return ShortestDecimal(masterGain);
 }
 
-ToolLine ProbeLine(const std::string& programFolder, const std::string& source) {
+ToolLine ProbeLine(const std::string& programFolder, const std::string& source,
+                   const std::string& inputFormat) {
   const std::string folder = ToolFolder(programFolder, "ffprobe");
   ToolLine line;
-  line.text = folder + "/ffprobe -hide_banner -stats -i " + source;
-  line.items = {folder + "/ffprobe", "-hide_banner", "-stats", "-i"};
+  // ffprobe's -stats takes the item after it (the "-i"), so the format goes in front of it.
+  line.items = {folder + "/ffprobe", "-hide_banner"};
+  line.text = folder + "/ffprobe -hide_banner " + AddInputFormat(line.items, inputFormat) +
+              "-stats -i " + source;
+  line.items.insert(line.items.end(), {"-stats", "-i"});
   AddIfPresent(line.items, source);
   return line;
 }
@@ -122,7 +133,8 @@ std::string PreviewFilterItem(double masterGain, const std::string& eqString, in
 
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,
                     const std::string& eqString, int sampleRate,
-                    const std::vector<std::string>& outputOptions, const std::string& output) {
+                    const std::vector<std::string>& outputOptions, const std::string& output,
+                    const std::string& inputFormat) {
   const std::string chain = ToolEqString(eqString, sampleRate);
   const std::string folder = ToolFolder(programFolder, "ffmpeg");
   ToolLine line;
@@ -133,11 +145,12 @@ ToolLine RenderLine(const std::string& programFolder, const std::string& source,
   const std::string peak(kOutputPeakFilter);
   std::vector<std::string> options = {"-filter_threads", "1"};
   options.insert(options.end(), outputOptions.begin(), outputOptions.end());
-  line.text = folder + "/ffmpeg -y -i " + source + " -af " + QuotedFilterText(masterGain, chain) +
-              "," + peak;
+  line.items = {folder + "/ffmpeg", "-y"};
+  line.text = folder + "/ffmpeg -y " + AddInputFormat(line.items, inputFormat) + "-i " + source +
+              " -af " + QuotedFilterText(masterGain, chain) + "," + peak;
   for (const std::string& option : options) line.text += " " + option;
   line.text += " " + output;
-  line.items = {folder + "/ffmpeg", "-y", "-i"};
+  line.items.push_back("-i");
   AddIfPresent(line.items, source);
   line.items.push_back("-af");
   line.items.push_back(FilterItem(masterGain, chain) + "," + peak);

@@ -20,8 +20,11 @@ std::string ToolFolder(const std::string& programFolder, const std::string& tool
 // The master gain as the "volume=" filter takes it: "1", "1.2", "0.4", "-0.6".
 std::string MasterGainText(double masterGain);
 
-// ffprobe -hide_banner -stats -i <source>
-ToolLine ProbeLine(const std::string& programFolder, const std::string& source);
+// ffprobe -hide_banner [-f <input format>] -stats -i <source>
+// The input format names the demuxer for a source whose format only its name tells
+// (SourceFile::InputFormat); empty, the tool finds the format in the source.
+ToolLine ProbeLine(const std::string& programFolder, const std::string& source,
+                   const std::string& inputFormat = {});
 
 // The preview and the render take the EQ string as ToolEqString gives it at `sampleRate`
 // (the source's rate as JudgedSampleRate judges it): without the filters that would poison
@@ -49,11 +52,13 @@ ToolLine PreviewLine(const std::string& programFolder, const std::string& source
 std::string PreviewFilterItem(double masterGain, const std::string& eqString, int sampleRate,
                               const PreviewExtras& extras);
 
-// ffmpeg -y -i <source> -af "volume=<gain>",<EqString>,<peak measurement> -filter_threads 1
-//        <options> <output>
-// The output options (OutputFormatOptions) are items of their own, before the output item.
+// ffmpeg -y [-f <input format>] -i <source> -af "volume=<gain>",<EqString>,<peak measurement>
+//        -filter_threads 1 <options> <output>
+// The output options (OutputFormatOptions) are items of their own, before the output item; the
+// input format is the probe line's.
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,
                     const std::string& eqString, int sampleRate,
-                    const std::vector<std::string>& outputOptions, const std::string& output);
+                    const std::vector<std::string>& outputOptions, const std::string& output,
+                    const std::string& inputFormat = {});
 
 }  // namespace veq

@@ -61,7 +61,7 @@ void Form1::GetSourceDuration() {
   SourceFile::Refusal refusal;
   const std::optional<SourceFile> source = SourceFile::Open(App().SourceShortPath, refusal);
   if (!source) return;
-  const ToolLine line = ProbeLine(ProgramFolder(), source->ToolPath());
+  const ToolLine line = ProbeLine(ProgramFolder(), source->ToolPath(), source->InputFormat());
   probing_ = true;
   runner->CommandLine(line.text, line.items, {source->Descriptor()});
   runner->ExecuteCommand();

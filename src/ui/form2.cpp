@@ -172,7 +172,7 @@ void Form2::DosCommand() {
     options.insert(options.end(), format.begin(), format.end());
     const ToolLine line =
         RenderLine(ProgramFolder(), source->ToolPath(), app.state.MasterGain, app.state.EqString,
-                   JudgedSampleRate(sampleRate), options, staged->Path());
+                   JudgedSampleRate(sampleRate), options, staged->Path(), source->InputFormat());
     runner->CommandLine(line.text, line.items, {source->Descriptor(), staged->Descriptor()});
     runner->ExitWait(kRenderExitWait);
     runner->ExecuteCommand();

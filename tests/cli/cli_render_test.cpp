@@ -159,6 +159,27 @@ TEST_F(CliRenderTest, ASourceReplacedOrRemovedAfterPlanningIsToldAsSuch) {
   EXPECT_EQ(Listing(out), std::vector<std::string>{"tone.wav"});
 }
 
+// A later source is probed while the first one renders; one replaced after that probe by
+// another file is rendered with what its own probe says: here a 44.1 kHz file in place of a
+// 48 kHz one, at whose rate preset 2 leaves its 20 kHz band out, and shorter than the first.
+TEST_F(CliRenderTest, ASourceReplacedAfterItWasProbedAheadIsProbedAgain) {
+  test::GenerateAudio(folders.work / "later.wav", 3.0, "sine=frequency=440", 48000);
+  test::GenerateAudio(folders.work / "other.wav", 1.0, "sine=frequency=440", 44100);
+  // The first render waits until the later source has long been probed, then replaces it.
+  const std::string swap = "cd " + test::ShellQuoted(folders.work.string()) +
+                           " && if [ ! -e swapped ]; then : > swapped; sleep 1;"
+                           " mv other.wav later.wav; fi\nexec \"$REAL\" \"$@\"";
+  test::WriteToolFrontEnd(folders.program, "ffmpeg", swap);
+  const test::CliRun run =
+      Run({"--render", "2", "tone.wav", "later.wav", "--out", "out", "--jobs", "1"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(test::WithoutPeaks(run.out),
+            "done: out/tone.wav (20K band left out at 44100Hz)\n"
+            "done: out/later.wav (20K band left out at 44100Hz)\n")
+      << "no cut-short note from the first file's duration, no 48 kHz chain";
+  EXPECT_NEAR(test::ProbeDurationSeconds(out / "later.wav").value_or(0), 1.0, 0.02);
+}
+
 TEST_F(CliRenderTest, NamesTheFileSystemCannotHoldAreRefusedBeforeRendering) {
   // 255 characters is the longest name; with "flac" for "wav" the output's name is 256.
   const std::string stem(251, 's');

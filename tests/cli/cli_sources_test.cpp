@@ -92,6 +92,44 @@ TEST_F(CliSourcesTest, SourcesWithoutSoundFailAndOneCutShortSaysHowMuchWasRender
   EXPECT_EQ(test::WithoutPeaks(whole.out), "done: out/song.mp3\n");
 }
 
+// Headerless sources, whose format only their names tell, render as ffmpeg reads them by those
+// names; a WAV file under such a name is read as the WAV it is, as ffmpeg reads it by name.
+// One at a time, so the later ones are also probed ahead of their turns.
+TEST_F(CliSourcesTest, HeaderlessSourcesRenderAsTheirNamesTell) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> format;
+    const char* stream;  // the output's rate and channels
+  };
+  const Case cases[] = {{"a.sw", {"-f", "s16le"}, "44100,1"},
+                        {"b.ul", {"-f", "mulaw"}, "44100,1"},
+                        {"c.gsm", {"-f", "gsm", "-ar", "8000"}, "8000,1"},
+                        {"d.sw", {"-f", "wav", "-ac", "2"}, "44100,2"}};
+  std::vector<std::string> arguments = {"--render", "3"};
+  for (const Case& c : cases) {
+    std::vector<std::string> items = {
+        "ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=2"};
+    items.insert(items.end(), c.format.begin(), c.format.end());
+    items.push_back((folders.work / c.name).string());
+    ASSERT_EQ(test::RunTool(items).exit_code, 0) << c.name;
+    arguments.push_back(c.name);
+  }
+  arguments.insert(arguments.end(), {"--out", "out", "--ext", "wav", "--jobs", "1"});
+  const test::CliRun run = Run(arguments);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(test::WithoutPeaks(run.out),
+            "done: out/a.wav\ndone: out/b.wav\ndone: out/c.wav\ndone: out/d.wav\n");
+  for (const Case& c : cases) {
+    const fs::path output = out / (fs::path(c.name).stem().string() + ".wav");
+    SCOPED_TRACE(output.string());
+    EXPECT_NEAR(test::ProbeDurationSeconds(output).value_or(0), 2.0, 0.05);
+    EXPECT_EQ(test::RunTool({"ffprobe", "-v", "error", "-show_entries",
+                             "stream=sample_rate,channels", "-of", "csv=p=0", output.string()})
+                  .output,
+              std::string(c.stream) + "\n");
+  }
+}
+
 // ffmpeg's own reason, not only its catch-all last line ("out/tone.xyz: Invalid argument").
 TEST_F(CliSourcesTest, AFormatFfmpegRefusesIsNamedInFfmpegsWords) {
   test::GenerateAudio(folders.work / "tone.wav", 1, "sine=frequency=440", 44100);

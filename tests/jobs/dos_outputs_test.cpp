@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,15 +97,16 @@ TEST_F(RunnerTest, ChildThatCannotStartRaisesNoEventAndKeepsOutputs) {
   struct Case {
     const char* name;
     std::vector<std::string> items;
+    int startError;  // the reason the runner gives
   };
   const Case cases[] = {
-      {"empty command", {}},
-      {"empty program", {""}},
-      {"missing program", {(dir / "ffprobe").string(), "-i", "x.wav"}},
-      {"program not in PATH", {"veq-no-such-program-here"}},
-      {"file without execute permission", {(dir / "plain.txt").string()}},
-      {"folder", {dir.path().string()}},
-      {"script with a missing interpreter", {(dir / "lost.sh").string()}},
+      {"empty command", {}, 0},
+      {"empty program", {""}, 0},  // no command text: nothing is started
+      {"missing program", {(dir / "ffprobe").string(), "-i", "x.wav"}, ENOENT},
+      {"program not in PATH", {"veq-no-such-program-here"}, ENOENT},
+      {"file without execute permission", {(dir / "plain.txt").string()}, EACCES},
+      {"folder", {dir.path().string()}, EACCES},
+      {"script with a missing interpreter", {(dir / "lost.sh").string()}, ENOENT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,6 +118,7 @@ TEST_F(RunnerTest, ChildThatCannotStartRaisesNoEventAndKeepsOutputs) {
     EXPECT_TRUE(chunks.empty());
     EXPECT_EQ(runner->Outputs(), "previous\n");
     EXPECT_EQ(runner->ExitStatus(), std::nullopt);
+    EXPECT_EQ(runner->StartError(), c.startError);
   }
 }
 

@@ -92,6 +92,21 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
             (std::vector<std::string>{folder + "/ffmpeg", "-y", "-i", src, "-af",
                                       "volume=1.2," + eq + "," + peak, "-filter_threads", "1",
                                       "-c:a", "pcm_s24le", "/out/-x.wav"}));
+
+  // A source whose format only its name tells gets its demuxer in front of the input (before
+  // ffprobe's -stats, which takes the item after it).
+  EXPECT_EQ(ProbeLine(folder, "/proc/self/fd/7", "s16le").items,
+            (std::vector<std::string>{folder + "/ffprobe", "-hide_banner", "-f", "s16le", "-stats",
+                                      "-i", "/proc/self/fd/7"}));
+  EXPECT_EQ(ProbeLine(folder, "/proc/self/fd/7", "s16le").text,
+            folder + "/ffprobe -hide_banner -f s16le -stats -i /proc/self/fd/7");
+  render = RenderLine(folder, "/proc/self/fd/7", 1.2, eq, 44100, {}, "/out/x.wav", "mulaw");
+  EXPECT_EQ(render.text, folder + "/ffmpeg -y -f mulaw -i /proc/self/fd/7 -af \"volume=1.2\"," +
+                             eq + "," + peak + " -filter_threads 1 /out/x.wav");
+  EXPECT_EQ(render.items,
+            (std::vector<std::string>{folder + "/ffmpeg", "-y", "-f", "mulaw", "-i",
+                                      "/proc/self/fd/7", "-af", "volume=1.2," + eq + "," + peak,
+                                      "-filter_threads", "1", "/out/x.wav"}));
 }
 
 // The filters that would poison the output at the source's rate are not handed on, in the

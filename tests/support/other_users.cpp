@@ -46,11 +46,11 @@ struct OwnNames {
   }
 };
 
-// `spared` holds the spared names one after the other, each ended by a NUL, then one more NUL.
-// The name whose appearance tells the swapper that the test is done: inotify reports names in
-// the order they came, so every name the program made before it has been dealt with.
-constexpr const char* kEndMark = ".swapper-end";
+// The name the test makes in the folder to end the swapper: it has dealt with every name that
+// appeared before it once it sees this one.
+constexpr const char* kLastName = ".swapper-end";
 
+// `spared` holds the spared names one after the other, each ended by a NUL, then one more NUL.
 bool IsSpared(const char* spared, const char* name) {
   for (const char* at = spared; *at != '\0'; at += std::strlen(at) + 1) {
     if (std::strcmp(at, name) == 0) return true;
@@ -79,8 +79,9 @@ bool IsSpared(const char* spared, const char* name) {
     for (ssize_t at = 0; at < count;) {
       const auto* event = reinterpret_cast<const inotify_event*>(events + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if (event->len != 0 && std::strcmp(event->name, kEndMark) == 0) {
-        _exit(write(report, "e", 1) == 1 ? 0 : 1);
+      if (event->len != 0 && std::strcmp(event->name, kLastName) == 0) {
+        if (write(report, "e", 1) != 1) _exit(1);
+        _exit(0);
       }
       if (event->len == 0 || IsSpared(spared, event->name) || own.Take(event->name)) continue;
       // A folder can only go while it is empty.
@@ -122,8 +123,8 @@ NameSwapper::NameSwapper(const std::filesystem::path& folder, const std::filesys
   for (const std::string& name : spared) sparedNames += name + '\0';
   sparedNames += '\0';
   const std::string folderText = folder.string();
-  const std::string targetText = target.string();
   folder_ = folder;
+  const std::string targetText = target.string();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
   pid_ = fork();
@@ -145,29 +146,27 @@ NameSwapper::~NameSwapper() {
 
 int NameSwapper::Stop() {
   if (pid_ <= 0) return swaps_;
-  // The end mark comes after every name the program made, so the swapper has read them all
-  // when it answers; a swapper that does not answer within 5 s is ended all the same.
-  const std::filesystem::path mark = folder_ / kEndMark;
-  const int markFile = open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (markFile >= 0) close(markFile);
-  std::string words;
-  char word = 0;
-  while (WaitReadable(report_, 5000) && read(report_, &word, 1) == 1 && word != 'e') words += word;
-  unlink(mark.c_str());
+  // The last name makes the swapper report every name before it and end; it is ended by force
+  // should it not see that name in time.
+  const std::filesystem::path last = folder_ / kLastName;
+  const int made = open(last.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (made >= 0) close(made);
+  bool ended = false;
+  char words[256];
+  while (!ended && WaitReadable(report_, made >= 0 ? 5000 : 0)) {
+    const ssize_t count = read(report_, words, sizeof words);
+    if (count <= 0) break;
+    for (ssize_t i = 0; i < count; ++i) {
+      tries_ += words[i] == 's' || words[i] == 't';
+      swaps_ += words[i] == 's';
+      ended = ended || words[i] == 'e';
+    }
+  }
   kill(pid_, SIGKILL);
   while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
-  char more[256];
-  while (WaitReadable(report_, 0)) {
-    const ssize_t count = read(report_, more, sizeof more);
-    if (count <= 0) break;
-    words.append(more, static_cast<std::size_t>(count));
-  }
-  for (const char w : words) {
-    tries_ += w == 's' || w == 't';
-    swaps_ += w == 's';
-  }
+  if (made >= 0) unlink(last.c_str());
   return swaps_;
 }
 

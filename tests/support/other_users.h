@@ -33,7 +33,8 @@ class NameSwapper {
 
   // Whether the process watches the folder.
   bool Ready() const { return ready_; }
-  // Ends the process; returns how many names it swapped.
+  // Ends the process once it has dealt with every name that appeared so far; returns how many
+  // names it swapped.
   int Stop();
   // How many names it tried to swap, once stopped.
   int Tries() const { return tries_; }
@@ -41,7 +42,8 @@ class NameSwapper {
  private:
   std::filesystem::path folder_;
   pid_t pid_ = -1;
-  int report_ = -1;  // 'r' once it watches, then one byte per name: 's' swapped, 't' tried
+  int report_ =
+      -1;  // 'r' once it watches, one byte per name ('s' swapped, 't' tried), 'e' at the end
   bool ready_ = false;
   int swaps_ = 0;
   int tries_ = 0;

@@ -74,6 +74,22 @@ TEST_F(AppTest, ASourceThatIsNotAudioGivesNoDuration) {
   EXPECT_TRUE(App().SourceProbe.audioStreams.empty());
 }
 
+// A headerless file, whose format only its name tells: the probe reads it as ffprobe reads it
+// by that name.
+TEST_F(AppTest, AHeaderlessSourceIsProbedAsItsNameTells) {
+  const auto file = work_ / "voice.ul";
+  ASSERT_EQ(test::RunTool({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
+                           "sine=frequency=440:duration=3", "-f", "mulaw", file.string()})
+                .exit_code,
+            0);
+  AnswerDialogs({file.string()});
+  form().Command1(0).click();
+  EXPECT_EQ(App().SourceDuration, "3");
+  ASSERT_EQ(App().SourceProbe.audioStreams.size(), 1u);
+  EXPECT_EQ(App().SourceProbe.audioStreams.front().codec, "pcm_mulaw");
+  EXPECT_EQ(App().SourceProbe.audioStreams.front().sampleRate, 44100);
+}
+
 TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);

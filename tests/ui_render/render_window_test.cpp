@@ -151,6 +151,34 @@ TEST_F(RenderWindowTest, RendersTheEqualizedSourceAndMeasuresTheBoost) {
   EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
 }
 
+// A headerless source, whose format only its name tells, renders as ffmpeg reads it by that
+// name: raw 16-bit mono samples at 44.1 kHz.
+TEST_F(RenderWindowTest, AHeaderlessSourceRendersAsItsNameTells) {
+  const auto source = work_ / "voice.sw";
+  ASSERT_EQ(test::RunTool({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
+                           "sine=frequency=440:duration=2", "-f", "s16le", source.string()})
+                .exit_code,
+            0);
+  App().SourceShortPath = GetShortPath(source.string());
+  App().SourceDuration = "2";
+  SetChain(-1, "");
+  const auto out = work_ / "voice.wav";
+  ChooseOutput(out);
+  StartSaveAs(*main_);
+  ASSERT_TRUE(App().form2);
+  ASSERT_TRUE(WaitForJobEnd());
+  EXPECT_TRUE(test::CompletedPeak(ProgressText())) << ProgressText();
+  const std::optional<double> duration = test::ProbeDurationSeconds(out);
+  ASSERT_TRUE(duration);
+  EXPECT_NEAR(*duration, 2.0, 0.01);
+  const test::ToolResult stream =
+      test::RunTool({"ffprobe", "-v", "error", "-show_entries", "stream=sample_rate,channels",
+                     "-of", "csv=p=0", out.string()});
+  EXPECT_EQ(stream.output, "44100,1\n");
+  // The sine at an eighth of full scale, through a flat chain.
+  EXPECT_NEAR(test::RmsLevelDb(out).value_or(0), -21.07, 0.5);
+}
+
 // The window tells the peak of the file it wrote, measured during the render itself, and says
 // "clipped" exactly when the output reaches full scale.
 TEST_F(RenderWindowTest, TellsThePeakOfTheOutputAndWhetherItClipped) {
