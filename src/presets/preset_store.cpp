@@ -66,7 +66,19 @@ void LoadPreset(EqualizerState& state, PresetWindow& window, int number) {
 std::optional<PresetSaveResult> SavePreset(const EqualizerState& state,
                                            const PresetWindow& window) {
   if (state.CurrentPreset == 0) return std::nullopt;
-  const std::string source = PresetReadPath(state.PresetFilePath, state.PresetStartingFile);
+  PresetSettings settings;
+  for (int i = 0; i < kBandCount; ++i) settings.bands[i] = window.BandSliderValue(i);
+  settings.lowCutMode = state.LowCutMode;
+  settings.rangeMode = state.RangeMode;
+  settings.bandWidth = state.BandWidth;
+  settings.masterGain = state.MasterGain;
+  return SavePresetSettings(state.CurrentPreset, settings,
+                            {state.PresetFilePath, state.PresetStartingFile});
+}
+
+PresetSaveResult SavePresetSettings(int number, const PresetSettings& settings,
+                                    const PresetFileLocation& presetFile) {
+  const std::string source = PresetReadPath(presetFile.path, presetFile.startingFile);
   ProfileFile file(source);
   // Saving over a file that could not be read would drop every other preset in it.
   if (!file.ReadError().empty()) {
@@ -74,21 +86,15 @@ std::optional<PresetSaveResult> SavePreset(const EqualizerState& state,
   }
 
   // The deletion and the write of the profile functions, reaching the disk as one step.
-  const std::string section = PresetSection(state.CurrentPreset);
+  const std::string section = PresetSection(number);
   file.Delete(section, kPresetKey);
-  PresetSettings settings;
-  for (int i = 0; i < kBandCount; ++i) settings.bands[i] = window.BandSliderValue(i);
-  settings.lowCutMode = state.LowCutMode;
-  settings.rangeMode = state.RangeMode;
-  settings.bandWidth = state.BandWidth;
-  settings.masterGain = state.MasterGain;
   file.Write(section, kPresetKey, BuildPresetValue(settings));
 
-  if (const std::string error = MakeFolderFor(state.PresetFilePath); !error.empty()) {
-    return PresetSaveResult{false, LowerFirst(error), state.PresetFilePath};
+  if (const std::string error = MakeFolderFor(presetFile.path); !error.empty()) {
+    return PresetSaveResult{false, LowerFirst(error), presetFile.path};
   }
-  const FileReplaceResult replaced = ReplaceFileContent(state.PresetFilePath, file.Bytes());
-  return PresetSaveResult{replaced.replaced, LowerFirst(replaced.reason), state.PresetFilePath};
+  const FileReplaceResult replaced = ReplaceFileContent(presetFile.path, file.Bytes());
+  return PresetSaveResult{replaced.replaced, LowerFirst(replaced.reason), presetFile.path};
 }
 
 }  // namespace veq

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/equalizer_state.h"
+#include "presets/preset_file_location.h"
+#include "presets/preset_value.h"
 #include "presets/preset_window.h"
 
 namespace veq {
@@ -40,5 +42,9 @@ struct PresetSaveResult {
 // is replaced in one step, so a file that cannot be written, or read in full first, is
 // left as it was. Nothing is done, and nothing is returned, when the preset is 0.
 std::optional<PresetSaveResult> SavePreset(const EqualizerState& state, const PresetWindow& window);
+
+// Stores `settings` as preset `number` (1 to 6) in the preset file, as SavePreset does.
+PresetSaveResult SavePresetSettings(int number, const PresetSettings& settings,
+                                    const PresetFileLocation& presetFile);
 
 }  // namespace veq
