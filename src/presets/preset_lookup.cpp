@@ -1,6 +1,8 @@
 #include "presets/preset_lookup.h"
 
-#include "presets/headless_equalizer.h"
+#include "core/eq_chain.h"
+#include "core/equalizer_model.h"
+#include "presets/preset_loading.h"
 #include "presets/preset_store.h"
 #include "presets/profile_file.h"
 
@@ -28,9 +30,21 @@ bool PresetIsSaved(int number, const PresetFileLocation& presetFile) {
 }
 
 EqualizerState SelectedPresetState(int number, const PresetFileLocation& presetFile) {
-  HeadlessEqualizer equalizer(presetFile);
-  SelectPreset(equalizer.State(), equalizer, number);
-  return equalizer.State();
+  EqualizerModel model;
+  SelectPreset(model, presetFile, number);
+  EqualizerState state;
+  state.PresetFilePath = presetFile.path;
+  state.PresetStartingFile = presetFile.startingFile;
+  state.MasterGain = model.MasterGain();
+  state.BandWidth = static_cast<std::int16_t>(model.BandWidth());
+  state.RangeMode = static_cast<std::int16_t>(model.RangeMode());
+  state.LowCutMode = static_cast<std::int16_t>(model.LowCutMode());
+  state.CurrentPreset = static_cast<std::int16_t>(model.CurrentPreset());
+  state.EqString = model.EqString();
+  for (int band = 0; band < kBandCount; ++band) {
+    state.BandGain[band] = GainText({band, model.BandWidth(), model.Band(band)});
+  }
+  return state;
 }
 
 }  // namespace veq

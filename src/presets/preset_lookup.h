@@ -16,7 +16,7 @@ std::string PresetFileProblem(const PresetFileLocation& presetFile);
 bool PresetIsSaved(int number, const PresetFileLocation& presetFile);
 
 // The settings the window holds after start-up and a click on preset option `number` (1 to
-// 6), SelectPreset driving a HeadlessEqualizer: the same EQ string (empty when the load moved
+// 6), SelectPreset driving an equalizer model: the same EQ string (empty when the load moved
 // no band and no bandwidth) and master gain. A preset that is not saved gives the fallback the
 // window applies. For 0 the flattening glide that would follow is not run.
 EqualizerState SelectedPresetState(int number, const PresetFileLocation& presetFile);
