@@ -53,7 +53,7 @@ int ImportCurve(const CliRequest& request, const PresetFileLocation& presetFile,
   // What the preset now holds, loaded back as a click on it loads it.
   const EqualizerState state = SelectedPresetState(request.preset, presetFile);
   const FitError error =
-      MeasureFit(ModelEqString(state.EqString, state.MasterGain), *read.target, request.sampleRate);
+      MeasureFit(SelectedPresetChain(request.preset, presetFile), *read.target, request.sampleRate);
   err << kPrefix << file << " fitted into preset " << request.preset << " (bandwidth "
       << state.BandWidth << ", gain " << ShortestDecimal(state.MasterGain * 100)
       << "%): " << DescribeFitError(error) << ", " << Span(request.sampleRate) << std::endl;

@@ -29,6 +29,12 @@ bool PresetIsSaved(int number, const PresetFileLocation& presetFile) {
          kAbsent;
 }
 
+ChainModel SelectedPresetChain(int number, const PresetFileLocation& presetFile) {
+  EqualizerModel model;
+  SelectPreset(model, presetFile, number);
+  return model.OutputChain();
+}
+
 EqualizerState SelectedPresetState(int number, const PresetFileLocation& presetFile) {
   EqualizerModel model;
   SelectPreset(model, presetFile, number);
