@@ -5,12 +5,11 @@
 #include <string>
 
 #include "core/band_table.h"
-#include "core/equalizer_window.h"
 
 namespace veq {
 
-// The one record of the current settings. The program holds exactly one; every
-// routine that reads or writes settings is given that instance.
+// The settings the render and the command line read: the window writes them from its
+// equalizer model after every change, the command line from the model of its preset.
 struct EqualizerState {
   EqualizerState() { BandGain.fill("0"); }
 
@@ -24,11 +23,5 @@ struct EqualizerState {
   std::string PresetStartingFile;  // read in place of PresetFilePath while nothing is there
   std::string EqString;
 };
-
-// Band width 1 and every band gain "0"; sliders and the EQ string are not touched.
-void ResetBands(EqualizerState& state);
-
-// Writes each band's label from the band table under its slider.
-void SetBandLabels(EqualizerWindow& window);
 
 }  // namespace veq

@@ -19,7 +19,8 @@ void SelectPreset(EqualizerModel& model, const PresetFileLocation& presetFile, i
 void LoadPreset(EqualizerModel& model, const PresetFileLocation& presetFile, int number);
 
 // "Save Preset": the model's band positions, low cut, range, bandwidth and master gain stored
-// as its current preset. Nothing is done, and nothing is returned, while no preset is chosen.
+// as its current preset (SavePresetSettings); no setting changes. Nothing is done, and nothing
+// is returned, while no preset is chosen.
 std::optional<PresetSaveResult> SavePreset(const EqualizerModel& model,
                                            const PresetFileLocation& presetFile);
 
