@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/band_table.h"
+#include "core/equalizer_model.h"
 
 namespace veq {
 
@@ -23,5 +24,9 @@ struct EqualizerState {
   std::string PresetStartingFile;  // read in place of PresetFilePath while nothing is there
   std::string EqString;
 };
+
+// Writes the model's settings, its EQ string and its band gain texts into the record; the
+// preset file's place is left as it is.
+void StoreSettings(const EqualizerModel& model, EqualizerState& state);
 
 }  // namespace veq

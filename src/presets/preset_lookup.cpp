@@ -1,6 +1,5 @@
 #include "presets/preset_lookup.h"
 
-#include "core/eq_chain.h"
 #include "core/equalizer_model.h"
 #include "presets/preset_loading.h"
 #include "presets/preset_store.h"
@@ -41,15 +40,7 @@ EqualizerState SelectedPresetState(int number, const PresetFileLocation& presetF
   EqualizerState state;
   state.PresetFilePath = presetFile.path;
   state.PresetStartingFile = presetFile.startingFile;
-  state.MasterGain = model.MasterGain();
-  state.BandWidth = static_cast<std::int16_t>(model.BandWidth());
-  state.RangeMode = static_cast<std::int16_t>(model.RangeMode());
-  state.LowCutMode = static_cast<std::int16_t>(model.LowCutMode());
-  state.CurrentPreset = static_cast<std::int16_t>(model.CurrentPreset());
-  state.EqString = model.EqString();
-  for (int band = 0; band < kBandCount; ++band) {
-    state.BandGain[band] = GainText({band, model.BandWidth(), model.Band(band)});
-  }
+  StoreSettings(model, state);
   return state;
 }
 

@@ -3,7 +3,7 @@
 #include <QColor>
 
 #include "core/band_table.h"
-#include "core/eq_chain.h"
+#include "core/equalizer_state.h"
 #include "platform/appearance.h"
 #include "platform/program_icon.h"
 #include "ui/app_state.h"
@@ -143,7 +143,7 @@ void Form1::ShowChanges(const EqualizerChanges& changes) {
   ShowTexts(changes);
   showing_ = wasShowing;
 
-  StoreSettings();
+  StoreSettings(model_, App().state);
   // The EQ string window always holds the EQ string as last rebuilt, open or not; the first
   // rebuild creates it hidden.
   if (model_.ChainRebuilds() != shownRebuilds_) {
@@ -228,19 +228,6 @@ void Form1::ShowTexts(const EqualizerChanges& changes) {
     }
   }
   if (changes.Text(ViewText::kValueStatus)) ShowValueStatus();
-}
-
-void Form1::StoreSettings() {
-  EqualizerState& state = App().state;
-  state.MasterGain = model_.MasterGain();
-  state.BandWidth = static_cast<std::int16_t>(model_.BandWidth());
-  state.RangeMode = static_cast<std::int16_t>(model_.RangeMode());
-  state.LowCutMode = static_cast<std::int16_t>(model_.LowCutMode());
-  state.CurrentPreset = static_cast<std::int16_t>(model_.CurrentPreset());
-  state.EqString = model_.EqString();
-  for (int band = 0; band < kBandCount; ++band) {
-    state.BandGain[band] = GainText({band, model_.BandWidth(), model_.Band(band)});
-  }
 }
 
 }  // namespace veq

@@ -193,8 +193,6 @@ class Form1 : public Window {
   void DrawGainBar();
   // The label of a text the model holds; null for the ones shown otherwise.
   QWidget* TextControl(ViewText which) const;
-  // The values the render, the player and the saved preset read.
-  void StoreSettings();
   PresetFileLocation PresetFile() const;
 
   // The combined response behind the band sliders and the warning before bad output.
