@@ -1,5 +1,6 @@
 #include "ui/form1.h"
 
+#include <QButtonGroup>
 #include <QColor>
 
 #include "core/band_table.h"
@@ -42,7 +43,9 @@ void Form1::WireHandlers() {
   connect(this, &Surface::MouseMove, this, &Form1::Form_MouseMove);
 
   command1_.On(&Button::Click, [this](int i) { Command1_Click(i); });
-  option1_.On(&OptionButton::Click, [this](int i) { Option1_Click(i); });
+  // The option groups tell the user's clicks, also on the selected option; selecting an
+  // option to show the model tells nothing.
+  connect(OptionGroup(option1_), &QButtonGroup::idClicked, this, &Form1::Option1_Click);
   // Every way of closing the main window ends the program; a close is never cancelled.
   connect(this, &Window::Unloading, this, &Form1::CleanUnload);
 
@@ -57,8 +60,8 @@ void Form1::WireHandlers() {
 
   label4_.On(&Label::MouseUp, [this](int i) { Label4_MouseUp(i); });
   label4_.On(&Label::MouseMove, [this](int i) { Label4_MouseMove(i); });
-  option2_.On(&OptionButton::Click, [this](int i) { Option2_Click(i); });
-  option3_.On(&OptionButton::Click, [this](int i) { Option3_Click(i); });
+  connect(OptionGroup(option2_), &QButtonGroup::idClicked, this, &Form1::Option2_Click);
+  connect(OptionGroup(option3_), &QButtonGroup::idClicked, this, &Form1::Option3_Click);
   option3_.On(&OptionButton::MouseMove, [this](int i) { Option3_MouseMove(i); });
   connect(check1_, &CheckBox::Click, this, &Form1::Check1_Click);
 
@@ -104,11 +107,17 @@ void Form1::Label4_MouseUp(int index) {
 }
 
 void Form1::Option2_Click(int index) {
-  if (!showing_) model_.ChooseRange(index);
+  model_.ChooseRange(index);
 }
 
 void Form1::Option3_Click(int index) {
-  if (!showing_) model_.ChooseLowCut(index);
+  model_.ChooseLowCut(index);
+}
+
+QButtonGroup* Form1::OptionGroup(const ControlArray<OptionButton>& options) {
+  auto* group = new QButtonGroup(this);
+  for (const auto& [index, option] : options) group->addButton(option, index);
+  return group;
 }
 
 void Form1::ShowStatusNote(StatusNote note) {

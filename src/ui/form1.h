@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QButtonGroup>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -180,6 +181,8 @@ class Form1 : public Window {
   void BuildStatusStrip();
   void BuildFormControls();
   void WireHandlers();
+  // The exclusive group of an option array, each option by its index.
+  QButtonGroup* OptionGroup(const ControlArray<OptionButton>& options);
 
   // Shows what an intent of the model changed; the controls it sets raise no intents.
   void ShowChanges(const EqualizerChanges& changes);

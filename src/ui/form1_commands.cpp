@@ -79,7 +79,7 @@ void Form1::CleanUnload() {
 }
 
 void Form1::Option1_Click(int index) {
-  if (!showing_) SelectPreset(model_, PresetFile(), index);
+  SelectPreset(model_, PresetFile(), index);
 }
 
 }  // namespace veq
