@@ -235,6 +235,65 @@ TEST_F(CliSchedulerTest, SkipExistingResumesABatchThatWasInterrupted) {
   }
 }
 
+// The README's run: GNU parallel hands the sources out to jobs of three, two jobs at once, and
+// collects their JSON lines whole; run again, it renders only what is missing.
+TEST_F(CliSchedulerTest, GnuParallelDrivesABatchAndCollectsItsJsonLines) {
+  std::vector<std::string> names = {"one.wav",   "two words.wav", "it's \"three\".wav",
+                                    "-four.wav", "five;rm.wav",   "six$HOME.wav",
+                                    "seven.wav"};
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    test::GenerateAudio(folders.work / names[i], 1.0 + 0.25 * static_cast<double>(i));
+    list += names[i] + '\0';
+  }
+  test::WriteFileBytes(folders.work / "sources.list", list);
+  fs::create_directories(folders.work / "out");
+  test::CliRunAs viaParallel;
+  viaParallel.launcher = {
+      "/usr/bin/parallel", "--will-cite", "-0", "-a", "sources.list", "-n", "3", "-j", "2",
+      "--joblog",          "batch.log"};
+  const std::vector<std::string> arguments = {"--render",        "1",     "--jobs", "1",  "--json",
+                                              "--skip-existing", "--out", "out",    "--", "{}"};
+
+  const auto runAndCollect = [&]() {
+    const test::CliRun run =
+        test::RunCli(arguments, folders.program, folders.work, {}, viaParallel);
+    EXPECT_EQ(run.status, 0) << run.err << run.out;
+    std::map<std::string, std::string> status;
+    for (const Json& object : JsonLines(run.out)) {
+      EXPECT_TRUE(status.emplace(object["source"], object["status"]).second) << object.dump();
+      if (object["status"] == "done") {
+        EXPECT_NEAR(object["rendered_seconds"].get<double>(), object["source_seconds"], 0.01);
+      }
+    }
+    return status;
+  };
+  const std::map<std::string, std::string> first = runAndCollect();
+  ASSERT_EQ(first.size(), names.size());
+  for (const std::string& name : names) EXPECT_EQ(first.at(name), "done") << name;
+  // Three jobs, each with its exit status 0 in the job log (its "Exitval" column).
+  const std::string log = test::ReadFileBytes(folders.work / "batch.log");
+  std::vector<std::string> exits;
+  std::size_t start = log.find('\n') + 1;
+  for (std::size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string field = log.substr(start, end - start);
+    for (int column = 0; column < 6; ++column) field.erase(0, field.find('\t') + 1);
+    exits.push_back(field.substr(0, field.find('\t')));
+  }
+  EXPECT_EQ(exits, std::vector<std::string>(3, "0")) << log;
+
+  fs::remove(folders.work / "out" / names[1]);
+  fs::remove(folders.work / "out" / names[5]);
+  const std::map<std::string, std::string> second = runAndCollect();
+  ASSERT_EQ(second.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(second.at(names[i]), i == 1 || i == 5 ? "done" : "skipped") << names[i];
+  }
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(test::Listing(folders.work / "out"), sorted);
+}
+
 // A render with the fit of a curve writes what the preset saved from that fit writes, and
 // the preset file is neither read nor written.
 TEST_F(CliSchedulerTest, RenderWithACurveAppliesItsFit) {
