@@ -171,7 +171,7 @@ TEST_F(CliSchedulerTest, JsonLinesParseForEveryKindOfEndAndAnyName) {
 }
 
 // A batch stopped by SIGTERM part way, then run again with --skip-existing: what was finished
-// is left alone, the rest is rendered, and every output is whole.
+// is left alone, the rest is rendered, and every output is whole. The stopped renders say so.
 TEST_F(CliSchedulerTest, SkipExistingResumesABatchThatWasInterrupted) {
   test::GenerateAudio(folders.work / "long.wav", 120, "sine=frequency=440");
   std::vector<std::string> names;
@@ -182,9 +182,10 @@ TEST_F(CliSchedulerTest, SkipExistingResumesABatchThatWasInterrupted) {
     names.push_back(name);
     arguments.push_back(name);
   }
-  arguments.insert(arguments.end(), {"--out", "out", "--jobs", "2"});
+  arguments.insert(arguments.end(), {"--out", "out", "--jobs", "2", "--json"});
   fs::create_directories(folders.work / "out");
 
+  // The first run tells its results as JSON too, between the redraws of the progress line.
   bool interrupted = false;
   const test::CliRun first = test::RunCliOnTerminal(
       arguments, folders.program, folders.work, [&](const std::string& shown, pid_t pid) {
@@ -195,11 +196,26 @@ TEST_F(CliSchedulerTest, SkipExistingResumesABatchThatWasInterrupted) {
   ASSERT_TRUE(interrupted) << first.out;
   ASSERT_EQ(first.status, 130) << first.out;
   std::set<std::string> finished;
-  const std::regex done(R"(done: out/(s\d\d\.wav) )");
-  for (auto it = std::sregex_iterator(first.out.begin(), first.out.end(), done);
-       it != std::sregex_iterator(); ++it) {
-    finished.insert((*it)[1].str());
+  std::vector<std::string> order;
+  int stopped = 0;
+  for (std::size_t at = 0; (at = first.out.find("{\"source\"", at)) != std::string::npos;) {
+    const std::size_t end = first.out.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << first.out;
+    const Json object = Json::parse(first.out.substr(at, end - at), nullptr, false);
+    ASSERT_TRUE(object.is_object()) << first.out.substr(at, end - at);
+    order.push_back(object["source"]);
+    if (object["status"] == "done") finished.insert(object["source"].get<std::string>());
+    if (object["status"] == "interrupted") {
+      ++stopped;
+      EXPECT_EQ(object["line"], "failed: " + order.back() + ": interrupted");
+      EXPECT_TRUE(object["output"].is_null());
+    } else {
+      EXPECT_EQ(object["status"], "done") << object.dump();
+    }
+    at = end;
   }
+  EXPECT_GE(stopped, 1) << "a running render was stopped: " << first.out;
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << first.out;
   ASSERT_GE(finished.size(), 2u) << first.out;
   ASSERT_LT(finished.size(), names.size()) << first.out;
   EXPECT_EQ(test::Listing(folders.work / "out"),
@@ -210,7 +226,7 @@ TEST_F(CliSchedulerTest, SkipExistingResumesABatchThatWasInterrupted) {
     written[name] = fs::last_write_time(folders.work / "out" / name);
   }
 
-  arguments.insert(arguments.end(), {"--skip-existing", "--json"});
+  arguments.push_back("--skip-existing");
   const test::CliRun second = Run(arguments);
   EXPECT_EQ(second.status, 0) << "skipped finished outputs are no failure: " << second.out;
   const std::vector<Json> objects = JsonLines(second.out);
