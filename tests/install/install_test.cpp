@@ -22,10 +22,19 @@ using test::RunTool;
 using test::ToolResult;
 
 constexpr const char* kAppId = "org.veltrano.equalizer";
+constexpr const char* kProgram = "bin/veltrano-eq";
+constexpr const char* kWindowLibrary = "lib/veltrano-eq/libveltrano-eq-window.so";
+
+// The program and the window's library are built, not copied from the sources (and the
+// package strips them).
+bool IsBuilt(const std::string& installed) {
+  return installed == kProgram || installed == kWindowLibrary;
+}
 
 const std::set<std::string>& InstalledFiles() {
   static const std::set<std::string> files = {
       "bin/veltrano-eq",
+      "lib/veltrano-eq/libveltrano-eq-window.so",
       "share/applications/org.veltrano.equalizer.desktop",
       "share/icons/hicolor/scalable/apps/org.veltrano.equalizer.svg",
       "share/metainfo/org.veltrano.equalizer.metainfo.xml",
@@ -115,7 +124,7 @@ TEST_F(InstallTest, EveryFileIsInstalledAndNothingElse) {
   const fs::perms mode = fs::status(Installed("bin/veltrano-eq")).permissions();
   EXPECT_NE(mode & fs::perms::others_exec, fs::perms::none) << "runnable by every user";
   for (const std::string& file : InstalledFiles()) {
-    if (file == "bin/veltrano-eq") continue;
+    if (IsBuilt(file)) continue;
     EXPECT_EQ(ContentOf(Installed(file)), test::ReadFileBytes(SourceOf(file))) << file;
   }
 }
@@ -219,6 +228,39 @@ TEST_F(InstallTest, TheInstalledProgramAnswersAndRendersFromThere) {
   EXPECT_NEAR(*seconds, 2.0, 0.05);
 }
 
+// The program links no part of Qt: the window's library, found through the program's own
+// search path wherever the tree is unpacked, brings it when the window is wanted, and shows
+// nothing of itself but its entry.
+TEST_F(InstallTest, TheWindowComesFromThePrivateLibraryAndTheCommandLineLinksNoQt) {
+  for (const fs::path& root : {fs::path(Prefix()), Unpacked()}) {
+    const ToolResult dynamic = RunTool({"readelf", "--dynamic", (root / kProgram).string()});
+    ASSERT_EQ(dynamic.exit_code, 0) << dynamic.output;
+    EXPECT_FALSE(Contains(dynamic.output, "libQt6")) << dynamic.output;
+    EXPECT_TRUE(Contains(dynamic.output, "(RUNPATH)") &&
+                Contains(dynamic.output, "[$ORIGIN/../lib/veltrano-eq]"))
+        << dynamic.output;
+    const ToolResult library = RunTool({"readelf", "--dynamic", (root / kWindowLibrary).string()});
+    EXPECT_TRUE(Contains(library.output, "libQt6Widgets")) << library.output;
+    const ToolResult exported =
+        RunTool({"nm", "--dynamic", "--defined-only", (root / kWindowLibrary).string()});
+    ASSERT_EQ(exported.exit_code, 0) << exported.output;
+    std::istringstream symbols(exported.output);
+    std::set<std::string> names;
+    for (std::string address, kind, name; symbols >> address >> kind >> name;) {
+      if (kind != "A") names.insert(name);
+    }
+    EXPECT_EQ(names, std::set<std::string>{"veltrano_window_main"}) << exported.output;
+
+    // Without a display the window's start, inside the library, says so.
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::unsetenv("DISPLAY");
+    const ToolResult window = RunTool({(root / kProgram).string()});
+    EXPECT_EQ(window.exit_code, 1) << window.output;
+    EXPECT_EQ(window.output,
+              "veltrano-eq: cannot open the window: no display (DISPLAY is not set)\n");
+  }
+}
+
 TEST_F(InstallTest, PackageNamesTheDebianPackagesTheProgramRunsWith) {
   const ToolResult fields =
       RunTool({"dpkg-deb", "--field", Deb(), "Package", "Version", "Architecture", "Depends"});
@@ -251,7 +293,7 @@ TEST_F(InstallTest, PackageHoldsTheInstalledFiles) {
     return files;
   }());
   for (const std::string& file : InstalledFiles()) {
-    if (file == "bin/veltrano-eq") continue;
+    if (IsBuilt(file)) continue;
     EXPECT_EQ(test::ReadFileBytes(Unpacked() / file), test::ReadFileBytes(Installed(file))) << file;
   }
   const ToolResult version = RunTool({(Unpacked() / "bin/veltrano-eq").string(), "--version"});
