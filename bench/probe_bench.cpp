@@ -7,7 +7,9 @@
 //   against `xargs -P <the same count>` running ffmpeg with the very items the program runs
 //   (built by the program's own functions from the same preset and probe, and checked against
 //   the items a recording ffmpeg receives from the program), alternated over 15 rounds with the
-//   order changing every round; the figure is the median ratio of their wall times.
+//   order changing every round; the figure is the median ratio of their wall times;
+// - the start of the command line: `veltrano-eq --response 1` from its start to its end,
+//   alternated with a start of `true`, the system's floor for running a program, over 31 rounds.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,8 +236,11 @@ class Batch {
     const fs::path recorder = root / "ffmpeg";
     std::ofstream(recorder) << "#!/bin/sh\nf=$(mktemp '" << calls.string()
                             << "/call.XXXXXX')\nfor a in \"$@\"; do case $a in /proc/self/fd/*) "
-                               "a=" << kDescriptor << ";; esac; printf '%s\\0' \"$a\"; done > "
-                               "\"$f\"\nexec '" << ffmpeg_ << "' \"$@\"\n";
+                               "a="
+                            << kDescriptor
+                            << ";; esac; printf '%s\\0' \"$a\"; done > "
+                               "\"$f\"\nexec '"
+                            << ffmpeg_ << "' \"$@\"\n";
     fs::permissions(recorder, fs::perms::owner_all);
     const bool rendered = RenderWithProgram(ProcessorCount()).has_value();
     fs::remove(recorder);
@@ -305,6 +310,50 @@ void BM_BatchAgainstXargs(benchmark::State& state) {
   state.counters["rounds"] = rounds;
 }
 
+void BM_CommandLineStart(benchmark::State& state) {
+  const int rounds = static_cast<int>(state.range(0));
+  Folder folder;
+  if (folder.path().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  std::ofstream(folder.path() / "AppPresets.ini")
+      << "[Preset#1]\nFrequency=3:2:1:0:0:0:0:-2:0:0:0:0:0:4:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
+         "-1:-2:-3:-4:LowCut=0:Range=0:BandWidth=002:AudioGain=80\n";
+  const std::vector<std::string> environment = {"VELTRANO_PROGRAM_FOLDER=" +
+                                                folder.path().string()};
+  std::vector<double> program, floor;
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      for (int turn = 0; turn < 2; ++turn) {
+        const Clock::time_point start = Clock::now();
+        if ((round + turn) % 2 == 0) {
+          if (RunQuietly({VELTRANO_EQ_EXECUTABLE, "--response", "1"}, environment) != 0) {
+            state.SkipWithError("--response 1 failed");
+            return;
+          }
+          program.push_back(SecondsSince(start));
+        } else {
+          if (RunQuietly({"true"}) != 0) {
+            state.SkipWithError("true failed");
+            return;
+          }
+          floor.push_back(SecondsSince(start));
+        }
+      }
+    }
+    state.SetIterationTime(Median(program));
+  }
+  state.counters["program_ms"] = Median(program) * 1000;
+  state.counters["true_ms"] = Median(floor) * 1000;
+  state.counters["rounds"] = rounds;
+}
+
+BENCHMARK(BM_CommandLineStart)
+    ->Arg(31)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProbeInProcessAgainstFfprobe)
     ->Arg(31)
     ->Iterations(1)

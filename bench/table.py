@@ -118,6 +118,9 @@ rows.append((f"Probe of a 30 s WAV: in-process / ffprobe ({fmt_ms(probed['in_pro
              f"{probed['in_process_ms'] / probed['ffprobe_ms']:.3f}", "-", "-"))
 rows.append(("  the first in-process probe, which loads FFmpeg's libraries",
              fmt_ms(probed["first_in_process_ms"]), "-", "-"))
+started = probe_figure("BM_CommandLineStart")
+rows.append((f"Command line's start to end: --response 1 (true: {fmt_ms(started['true_ms'])})",
+             fmt_ms(started["program_ms"]), "-", "-"))
 direct = probe_figure("BM_BatchAgainstXargs")
 processors = int(direct["processors"])
 row(f"Batch of 64 x 30 s, --jobs {processors}: program / xargs -P {processors} ffmpeg "
