@@ -23,7 +23,7 @@ using test::ToolResult;
 
 constexpr const char* kAppId = "org.veltrano.equalizer";
 constexpr const char* kProgram = "bin/veltrano-eq";
-constexpr const char* kWindowLibrary = "lib/veltrano-eq/libveltrano-eq-window.so";
+constexpr const char* kWindowLibrary = "lib/veltrano-eq/modules/libveltrano-eq-window.so";
 
 // The program and the window's library are built, not copied from the sources (and the
 // package strips them).
@@ -34,7 +34,7 @@ bool IsBuilt(const std::string& installed) {
 const std::set<std::string>& InstalledFiles() {
   static const std::set<std::string> files = {
       "bin/veltrano-eq",
-      "lib/veltrano-eq/libveltrano-eq-window.so",
+      "lib/veltrano-eq/modules/libveltrano-eq-window.so",
       "share/applications/org.veltrano.equalizer.desktop",
       "share/icons/hicolor/scalable/apps/org.veltrano.equalizer.svg",
       "share/metainfo/org.veltrano.equalizer.metainfo.xml",
@@ -237,7 +237,7 @@ TEST_F(InstallTest, TheWindowComesFromThePrivateLibraryAndTheCommandLineLinksNoQ
     ASSERT_EQ(dynamic.exit_code, 0) << dynamic.output;
     EXPECT_FALSE(Contains(dynamic.output, "libQt6")) << dynamic.output;
     EXPECT_TRUE(Contains(dynamic.output, "(RUNPATH)") &&
-                Contains(dynamic.output, "[$ORIGIN/../lib/veltrano-eq]"))
+                Contains(dynamic.output, "[$ORIGIN/../lib/veltrano-eq/modules]"))
         << dynamic.output;
     const ToolResult library = RunTool({"readelf", "--dynamic", (root / kWindowLibrary).string()});
     EXPECT_TRUE(Contains(library.output, "libQt6Widgets")) << library.output;
