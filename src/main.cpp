@@ -1,7 +1,9 @@
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/cli_arguments.h"
@@ -12,10 +14,23 @@
 
 namespace {
 
-// Loads the window's library (from the program's private library folder, which the program's
-// library search path names) and runs the window; the exit status.
+// The window's library: in the package's private library folder beside the program's own
+// folder once installed, else beside the program, where the build tree has it. Looked up from
+// the program's own file, as the system's search would not do it for every caller of dlopen
+// (a sanitizer's wrapper of dlopen is its caller then).
+std::string WindowLibraryPath() {
+  std::error_code error;
+  const std::filesystem::path folder =
+      std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  const std::filesystem::path installed =
+      folder / ".." / VELTRANO_PRIVATE_LIBDIR / veq::kWindowLibrary;
+  if (!error && std::filesystem::exists(installed, error)) return installed.string();
+  return (folder / veq::kWindowLibrary).string();
+}
+
+// Loads the window's library and runs the window; the exit status.
 int RunWindow(char* programName, veq::WindowArguments& window) {
-  void* library = dlopen(veq::kWindowLibrary, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(WindowLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
   const auto entry = library != nullptr
                          ? reinterpret_cast<veq::WindowEntry>(dlsym(library, veq::kWindowEntry))
                          : nullptr;

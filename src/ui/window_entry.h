@@ -14,7 +14,7 @@ extern "C" int veltrano_window_main(int argc, char** argv, const char* source);
 
 namespace veq {
 
-// The library's file name, found through the program's own library search path.
+// The library's file name.
 inline constexpr const char* kWindowLibrary = "libveltrano-eq-window.so";
 inline constexpr const char* kWindowEntry = "veltrano_window_main";
 using WindowEntry = decltype(&veltrano_window_main);

@@ -228,17 +228,14 @@ TEST_F(InstallTest, TheInstalledProgramAnswersAndRendersFromThere) {
   EXPECT_NEAR(*seconds, 2.0, 0.05);
 }
 
-// The program links no part of Qt: the window's library, found through the program's own
-// search path wherever the tree is unpacked, brings it when the window is wanted, and shows
-// nothing of itself but its entry.
+// The program links no part of Qt: the window's library, found beside the program's folder
+// wherever the tree is unpacked, brings it when the window is wanted, and shows nothing of
+// itself but its entry.
 TEST_F(InstallTest, TheWindowComesFromThePrivateLibraryAndTheCommandLineLinksNoQt) {
   for (const fs::path& root : {fs::path(Prefix()), Unpacked()}) {
     const ToolResult dynamic = RunTool({"readelf", "--dynamic", (root / kProgram).string()});
     ASSERT_EQ(dynamic.exit_code, 0) << dynamic.output;
     EXPECT_FALSE(Contains(dynamic.output, "libQt6")) << dynamic.output;
-    EXPECT_TRUE(Contains(dynamic.output, "(RUNPATH)") &&
-                Contains(dynamic.output, "[$ORIGIN/../lib/veltrano-eq/modules]"))
-        << dynamic.output;
     const ToolResult library = RunTool({"readelf", "--dynamic", (root / kWindowLibrary).string()});
     EXPECT_TRUE(Contains(library.output, "libQt6Widgets")) << library.output;
     const ToolResult exported =
