@@ -1,8 +1,6 @@
 #include "cli/render_files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,21 +12,17 @@
 #include "cli/batch_runner.h"
 #include "cli/interrupt_watch.h"
 #include "cli/probe_ahead.h"
-#include "core/left_out_filters.h"
-#include "core/response_model.h"
 #include "jobs/descriptor_limit.h"
 #include "jobs/dos_outputs.h"
-#include "jobs/in_process_probe.h"
 #include "jobs/output_peak.h"
-#include "jobs/output_plan.h"
 #include "jobs/output_readers.h"
 #include "jobs/probe_reader.h"
-#include "jobs/render_job.h"
+#include "jobs/render_refusal.h"
 #include "jobs/short_path.h"
 #include "jobs/source_file.h"
+#include "jobs/source_render.h"
 #include "jobs/staged_output.h"
 #include "jobs/time_report_reader.h"
-#include "jobs/tool_lines.h"
 
 namespace veq {
 
@@ -45,6 +39,10 @@ struct Outcome {
 
 Outcome Failed(const std::string& source, const std::string& reason) {
   return {"failed: " + source + ": " + reason};
+}
+
+Outcome Failed(const std::string& source, RenderRefusal refusal, const RefusalNames& names = {}) {
+  return Failed(source, RefusalText(refusal, RefusalWording::kCommandLine, names));
 }
 
 Outcome Interruption(const std::string& source) {
@@ -75,27 +73,12 @@ class InterruptStop {
   bool stopped_ = false;
 };
 
-// What the probe says of a source: what was found ahead of its turn, or FFmpeg's libraries read
-// it in this process when they can be loaded, else ffprobe does; nothing is known when ffprobe
-// could not start.
-ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source,
-                       std::optional<ProbeFacts> foundAhead) {
+// What the probe says of a source: what was found ahead of its turn, else what the probe
+// finds now.
+ProbeFacts Probe(const std::string& programFolder, const SourceFile& source,
+                 std::optional<ProbeFacts> foundAhead) {
   if (foundAhead) return *foundAhead;
-  if (std::optional<ProbeFacts> facts = ProbeInProcess(source.ToolPath(), source.InputFormat())) {
-    return *facts;
-  }
-  ProbeReader reader;
-  DOSOutputs runner;
-  InterruptStop stop(runner);
-  runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
-      [&reader, &stop](const std::string& chunk) {
-        reader.Receive(chunk);
-        stop.Check();
-      }));
-  const ToolLine line = ProbeLine(programFolder, source.ToolPath(), source.InputFormat());
-  runner.CommandLine(line.text, line.items, {source.Descriptor()});
-  runner.ExecuteCommand();
-  return reader.Facts();
+  return ProbeSource(programFolder, source, [] { return Interrupted(); });
 }
 
 // The whole seconds of the probe's duration; nothing when unknown or zero.
@@ -126,37 +109,6 @@ class ProgressFeed {
   const std::size_t index_;
   TimeReportReader reports_;
 };
-
-// Why the source that was planned cannot be read now, in the words of the final line.
-std::string SourceProblem(const SourceFile::Refusal& refusal) {
-  switch (refusal.problem) {
-    case SourceFile::Problem::kGone:
-      return "no longer there";
-    case SourceFile::Problem::kFolder:
-      return "is a folder";
-    case SourceFile::Problem::kNotAFile:
-      return "not a regular file";
-    case SourceFile::Problem::kUnreadable:
-      break;
-  }
-  return refusal.reason;
-}
-
-// Why the output could not be staged, in the words of the final line.
-std::string OutputProblem(const StagedOutput::Problem& problem, const std::string& shown,
-                          const std::string& outFolder) {
-  switch (problem.refusal) {
-    case StagedOutput::Refusal::kNotAFile:
-      return shown + " is not a regular file";
-    case StagedOutput::Refusal::kReadOnly:
-      return shown + " is read-only";
-    case StagedOutput::Refusal::kNameTooLong:
-      return shown + ": file name too long";
-    case StagedOutput::Refusal::kCannotCreate:
-      break;
-  }
-  return "cannot write in " + outFolder + ": " + problem.reason;
-}
 
 // One source of the batch, as far as it is known before anything runs: its path and its
 // output's, or the outcome that needs no tool.
@@ -190,7 +142,7 @@ class SourceRenderer {
     plan.source = source;
     plan.sourcePath = GetShortPath(source);
     if (plan.sourcePath.empty()) {
-      plan.outcome = Failed(source, "no such file");
+      plan.outcome = Failed(source, RenderRefusal::kSourceMissing);
       return plan;
     }
     // A pipe or a device would hold the probe up for ever, and a folder is no sound.
@@ -198,17 +150,18 @@ class SourceRenderer {
     const fs::file_type type = fs::status(plan.sourcePath, error).type();
     if (type != fs::file_type::regular) {
       plan.outcome =
-          Failed(source, type == fs::file_type::directory ? "is a folder" : "not a regular file");
+          Failed(source, type == fs::file_type::directory ? RenderRefusal::kSourceFolder
+                                                          : RenderRefusal::kSourceNotAFile);
       return plan;
     }
     // An empty file holds no sound, whatever its name says.
     if (IsEmptyFile(plan.sourcePath)) {
-      plan.outcome = Failed(source, "no audio");
+      plan.outcome = Failed(source, RenderRefusal::kNoAudio);
       return plan;
     }
     // ffmpeg chooses the output's format by its extension, which the source's name gives.
     if (request_.extension.empty() && fs::path(plan.sourcePath).extension().empty()) {
-      plan.outcome = Failed(source, "no extension to choose the output's format by (use --ext)");
+      plan.outcome = Failed(source, RenderRefusal::kNoExtension);
       return plan;
     }
     const std::string name = OutputName(plan.sourcePath, request_.extension);
@@ -216,7 +169,7 @@ class SourceRenderer {
     plan.outputPath = (folder_ / name).string();
     for (const std::string& path : sourcePaths_) {
       if (IsSameFile(plan.outputPath, path)) {
-        plan.outcome = Failed(source, plan.shown + " is a source file");
+        plan.outcome = Failed(source, RenderRefusal::kOutputIsSource, {plan.shown, {}, {}, {}});
         return plan;
       }
     }
@@ -231,7 +184,9 @@ class SourceRenderer {
     if (WasJustWritten(outputPath)) {
       return Failed(source, shown + " was just written from another source");
     }
-    const Outcome skipped{"skipped: " + shown + " exists (use --overwrite)"};
+    const RefusalNames names{shown, request_.outFolder, {}, {}};
+    const Outcome skipped{"skipped: " + RefusalText(RenderRefusal::kOutputTaken,
+                                                    RefusalWording::kCommandLine, names)};
     // Only a name that is there is skipped (not one too long to be looked up).
     std::error_code error;
     const fs::file_type taken = fs::symlink_status(outputPath, error).type();
@@ -240,19 +195,20 @@ class SourceRenderer {
     }
 
     // The tools read the file checked here, whatever the name holds by the time they run.
-    SourceFile::Refusal sourceRefusal;
-    const std::optional<SourceFile> opened = SourceFile::Open(plan.sourcePath, sourceRefusal);
-    if (!opened) return Failed(source, SourceProblem(sourceRefusal));
-    const ProbeFacts probed = ProbeSource(programFolder_, *opened, ahead.Take(index, *opened));
+    RenderRefusal refusal;
+    std::string detail;
+    std::optional<SourceFile> opened = OpenSourceToRender(plan.sourcePath, refusal, detail);
+    if (!opened) return Failed(source, refusal, {{}, {}, {}, detail});
+    const ProbeFacts probed = Probe(programFolder_, *opened, ahead.Take(index, *opened));
     if (Interrupted()) return Interruption(source);
-    // A probe that ran to its end and listed no audio stream: a picture, a video, a text.
-    if (probed.ended && probed.audioStreams.empty()) return Failed(source, "no audio stream");
-    const int rate =
-        JudgedSampleRate(probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate);
+    if (ProbedNoAudioStream(probed)) return Failed(source, RenderRefusal::kNoAudioStream);
 
     StagedOutput::Problem problem;
     std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, problem);
-    if (!staged) return Failed(source, OutputProblem(problem, shown, request_.outFolder));
+    if (!staged) {
+      return Failed(source, RefusalFor(problem.refusal),
+                    {shown, request_.outFolder, {}, problem.reason});
+    }
 
     progress_.Started(index, DurationSeconds(probed));
     ProgressFeed feed(progress_, index);
@@ -263,68 +219,38 @@ class SourceRenderer {
           feed.Receive(chunk);
           stop.Check();
         }));
-    const OutputPlan output = PlanOutput(probed, plan.sourcePath, staged->FilePath());
-    std::vector<std::string> options = output.options;
-    const std::vector<std::string> format = staged->FormatOptions();
-    options.insert(options.end(), format.begin(), format.end());
-    const ToolLine line =
-        RenderLine(programFolder_, opened->ToolPath(), state_.MasterGain, state_.EqString, rate,
-                   options, staged->Path(), opened->InputFormat());
-    runner.CommandLine(line.text, line.items, {opened->Descriptor(), staged->Descriptor()});
-    runner.ExitWait(kRenderExitWait);
+    const int rate = probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate;
+    SourceRender render(std::move(*opened), plan.sourcePath, source, probed, rate,
+                        std::move(*staged), shown);
+    render.Prepare(runner, programFolder_, state_.MasterGain, state_.EqString);
     runner.ExecuteCommand();
     if (Interrupted()) return Interruption(source);
 
-    // The tool names the files it was handed by descriptor; the user knows their names.
-    const std::string outputs = WithOutputName(
-        WithOutputName(runner.Outputs(), staged->Path(), shown), opened->ToolPath(), source);
-    if (!RenderSucceeded(runner.ExitStatus(), staged->Path())) {
-      if (!runner.ExitStatus() && outputs.empty()) {
-        const int error = runner.StartError();
-        return Failed(source,
-                      "ffmpeg could not be started from " + line.items.front() +
-                          (error != 0 && error != ENOENT ? std::string(": ") + std::strerror(error)
-                                                         : std::string()));
-      }
-      return Failed(source, RenderFailureReason(runner.ExitStatus(), outputs));
+    const RenderOutcome outcome = render.Finish(runner, false, request_.overwrite);
+    if (outcome.written) {
+      NoteWritten(outputPath);
+      return Done(shown, outcome);
     }
-    // A header without a frame of sound after it: the file written would hold no audio.
-    if (RenderedNoAudio(outputs)) return Failed(source, "no audio");
-    std::vector<std::string> notes;
-    if (const std::optional<RenderedLength> length = ShortRender(outputs, probed)) {
-      notes.push_back(DescribeShortRender(*length));
-    }
-    notes.insert(notes.end(), output.notes.begin(), output.notes.end());
-    std::string reason;
-    switch (staged->MoveToOutput(request_.overwrite, reason)) {
-      case StagedOutput::Move::kDone:
-        NoteWritten(outputPath);
-        return Done(shown, ReadOutputPeak(outputs), notes, rate);
-      case StagedOutput::Move::kOutputExists:
-        return skipped;
-      case StagedOutput::Move::kFailed:
-        break;
-    }
-    return Failed(source, "cannot store " + shown + ": " + reason);
+    if (outcome.refusal == RenderRefusal::kOutputTaken) return skipped;
+    if (outcome.refusal) return Failed(source, *outcome.refusal, outcome.names);
+    return Failed(source, outcome.reason);
   }
 
  private:
-  // "done: OUT (peak -0.4 dBFS)", with what the output lacks of the source after the peak
-  // (`lacks`: how much of it was rendered, the streams left out) and then the filters left out
-  // at the source's rate: "done: OUT (peak -0.4 dBFS; cover picture left out; 8K band left out
-  // at 16000Hz)". Without a measured peak only the notes, if any, stand in the brackets.
-  Outcome Done(const std::string& shown, std::optional<double> peak,
-               const std::vector<std::string>& lacks, int rate) const {
+  // "done: OUT (peak -0.4 dBFS)", with what the output lacks of the source after the peak (how
+  // much of it was rendered, the streams left out) and then the filters left out at the
+  // source's rate: "done: OUT (peak -0.4 dBFS; cover picture left out; 8K band left out at
+  // 16000Hz)". Without a measured peak only the notes, if any, stand in the brackets.
+  static Outcome Done(const std::string& shown, const RenderOutcome& rendered) {
     Outcome outcome{"done: " + shown, true};
     std::vector<std::string> notes;
-    if (peak) {
-      notes.push_back(DescribePeak(*peak));
-      outcome.clipped = PeakClips(*peak);
+    if (rendered.peak) {
+      notes.push_back(DescribePeak(*rendered.peak));
+      outcome.clipped = PeakClips(*rendered.peak);
     }
-    notes.insert(notes.end(), lacks.begin(), lacks.end());
-    const std::string leftOut =
-        LeftOutNote(ModelEqString(state_.EqString, state_.MasterGain), rate);
-    if (!leftOut.empty()) notes.push_back(leftOut);
+    if (rendered.shortBy) notes.push_back(DescribeShortRender(*rendered.shortBy));
+    notes.insert(notes.end(), rendered.lacks.begin(), rendered.lacks.end());
+    if (!rendered.leftOut.empty()) notes.push_back(rendered.leftOut);
     for (std::size_t i = 0; i < notes.size(); ++i) {
       outcome.line += (i == 0 ? " (" : "; ") + notes[i];
     }
