@@ -130,9 +130,11 @@ TEST_F(RunnerTest, StartedRunReadWhenThePipeIsReadableGivesTheSameChunksAndStatu
   std::string text;
   while (text.size() < 600) text += "word ";
   test::WriteFileBytes(dir / "out.txt", text);
-  const std::string script = "cat '" + (dir / "out.txt").string() + "'; printf err >&2; exit 4";
-  SetShellCommand(*runner, script);
-  ASSERT_EQ(runner->ExecuteCommand(), text + "err");
+  // cat writes the 600 bytes with one write, so either way the reads fall at 256, 512 and the
+  // end.
+  SetShellCommand(*runner, "cat '" + (dir / "out.txt").string() + "'; exit 4");
+  ASSERT_EQ(runner->ExecuteCommand(), text);
+  ASSERT_EQ(chunks.size(), 4u);
   const std::vector<std::string> blocking = chunks;
   chunks.clear();
 
@@ -149,7 +151,7 @@ TEST_F(RunnerTest, StartedRunReadWhenThePipeIsReadableGivesTheSameChunksAndStatu
   }
   EXPECT_EQ(reads, static_cast<int>(chunks.size()));
   EXPECT_EQ(chunks, blocking);
-  EXPECT_EQ(runner->Outputs(), text + "err");
+  EXPECT_EQ(runner->Outputs(), text);
   EXPECT_EQ(runner->ExitStatus(), 4);
   EXPECT_EQ(runner->OutputDescriptor(), -1);
   EXPECT_FALSE(runner->ReadOutputs()) << "nothing more after the end";
