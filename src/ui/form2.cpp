@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <cstdlib>
 
-#include "core/response_model.h"
 #include "jobs/output_peak.h"
 #include "jobs/program_folder.h"
 #include "jobs/render_job.h"
