@@ -12,6 +12,10 @@
 #include "cli/batch_runner.h"
 #include "cli/interrupt_watch.h"
 #include "cli/probe_ahead.h"
+#include "cli/result_lines.h"
+#include "cli/source_result.h"
+#include "core/left_out_filters.h"
+#include "core/response_model.h"
 #include "jobs/descriptor_limit.h"
 #include "jobs/dos_outputs.h"
 #include "jobs/output_peak.h"
@@ -30,25 +34,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  std::string line;
-  bool rendered = false;
-  bool clipped = false;
-  bool interrupted = false;
-};
+using Outcome = SourceResult;
 
-Outcome Failed(const std::string& source, const std::string& reason) {
-  return {"failed: " + source + ": " + reason};
+Outcome Ended(SourceStatus status, const std::string& source, const std::string& reason) {
+  Outcome outcome;
+  outcome.status = status;
+  outcome.source = source;
+  outcome.reason = reason;
+  return outcome;
 }
 
-Outcome Failed(const std::string& source, RenderRefusal refusal, const RefusalNames& names = {}) {
-  return Failed(source, RefusalText(refusal, RefusalWording::kCommandLine, names));
+// The probe or the render ran, and gave no output.
+Outcome Failed(const std::string& source, const std::string& reason) {
+  return Ended(SourceStatus::kFailed, source, reason);
+}
+
+// Turned away before anything read the source's audio.
+Outcome Refused(const std::string& source, const std::string& reason) {
+  return Ended(SourceStatus::kRefused, source, reason);
+}
+
+// In the words of the command line's final line.
+std::string Words(RenderRefusal refusal, const RefusalNames& names = {}) {
+  return RefusalText(refusal, RefusalWording::kCommandLine, names);
 }
 
 Outcome Interruption(const std::string& source) {
-  Outcome outcome = Failed(source, "interrupted");
-  outcome.interrupted = true;
-  return outcome;
+  return Ended(SourceStatus::kInterrupted, source, "interrupted");
 }
 
 // The output's file name: the source's, with the extension replaced when one is given.
@@ -142,7 +154,7 @@ class SourceRenderer {
     plan.source = source;
     plan.sourcePath = GetShortPath(source);
     if (plan.sourcePath.empty()) {
-      plan.outcome = Failed(source, RenderRefusal::kSourceMissing);
+      plan.outcome = Refused(source, Words(RenderRefusal::kSourceMissing));
       return plan;
     }
     // A pipe or a device would hold the probe up for ever, and a folder is no sound.
@@ -150,18 +162,18 @@ class SourceRenderer {
     const fs::file_type type = fs::status(plan.sourcePath, error).type();
     if (type != fs::file_type::regular) {
       plan.outcome =
-          Failed(source, type == fs::file_type::directory ? RenderRefusal::kSourceFolder
-                                                          : RenderRefusal::kSourceNotAFile);
+          Refused(source, Words(type == fs::file_type::directory ? RenderRefusal::kSourceFolder
+                                                                 : RenderRefusal::kSourceNotAFile));
       return plan;
     }
     // An empty file holds no sound, whatever its name says.
     if (IsEmptyFile(plan.sourcePath)) {
-      plan.outcome = Failed(source, RenderRefusal::kNoAudio);
+      plan.outcome = Refused(source, Words(RenderRefusal::kNoAudio));
       return plan;
     }
     // ffmpeg chooses the output's format by its extension, which the source's name gives.
     if (request_.extension.empty() && fs::path(plan.sourcePath).extension().empty()) {
-      plan.outcome = Failed(source, RenderRefusal::kNoExtension);
+      plan.outcome = Refused(source, Words(RenderRefusal::kNoExtension));
       return plan;
     }
     const std::string name = OutputName(plan.sourcePath, request_.extension);
@@ -169,7 +181,8 @@ class SourceRenderer {
     plan.outputPath = (folder_ / name).string();
     for (const std::string& path : sourcePaths_) {
       if (IsSameFile(plan.outputPath, path)) {
-        plan.outcome = Failed(source, RenderRefusal::kOutputIsSource, {plan.shown, {}, {}, {}});
+        plan.outcome =
+            Refused(source, Words(RenderRefusal::kOutputIsSource, {plan.shown, {}, {}, {}}));
         return plan;
       }
     }
@@ -182,11 +195,13 @@ class SourceRenderer {
     const std::string& shown = plan.shown;
     const std::string& outputPath = plan.outputPath;
     if (WasJustWritten(outputPath)) {
-      return Failed(source, shown + " was just written from another source");
+      return Refused(source, shown + " was just written from another source");
     }
-    const RefusalNames names{shown, request_.outFolder, {}, {}};
-    const Outcome skipped{"skipped: " + RefusalText(RenderRefusal::kOutputTaken,
-                                                    RefusalWording::kCommandLine, names)};
+    // With --skip-existing an output that is there is a finished one: the staging never leaves
+    // a partial file under an output's name.
+    Outcome skipped = Ended(SourceStatus::kSkipped, source,
+                            request_.skipExisting ? "exists" : Words(RenderRefusal::kOutputTaken));
+    skipped.output = shown;
     // Only a name that is there is skipped (not one too long to be looked up).
     std::error_code error;
     const fs::file_type taken = fs::symlink_status(outputPath, error).type();
@@ -198,16 +213,16 @@ class SourceRenderer {
     RenderRefusal refusal;
     std::string detail;
     std::optional<SourceFile> opened = OpenSourceToRender(plan.sourcePath, refusal, detail);
-    if (!opened) return Failed(source, refusal, {{}, {}, {}, detail});
+    if (!opened) return Refused(source, Words(refusal, {{}, {}, {}, detail}));
     const ProbeFacts probed = Probe(programFolder_, *opened, ahead.Take(index, *opened));
     if (Interrupted()) return Interruption(source);
-    if (ProbedNoAudioStream(probed)) return Failed(source, RenderRefusal::kNoAudioStream);
+    if (ProbedNoAudioStream(probed)) return Failed(source, Words(RenderRefusal::kNoAudioStream));
 
     StagedOutput::Problem problem;
     std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, problem);
     if (!staged) {
-      return Failed(source, RefusalFor(problem.refusal),
-                    {shown, request_.outFolder, {}, problem.reason});
+      return Refused(source, Words(RefusalFor(problem.refusal),
+                                   {shown, request_.outFolder, {}, problem.reason}));
     }
 
     progress_.Started(index, DurationSeconds(probed));
@@ -229,32 +244,35 @@ class SourceRenderer {
     const RenderOutcome outcome = render.Finish(runner, false, request_.overwrite);
     if (outcome.written) {
       NoteWritten(outputPath);
-      return Done(shown, outcome);
+      return Done(source, shown, outcome, probed);
     }
     if (outcome.refusal == RenderRefusal::kOutputTaken) return skipped;
-    if (outcome.refusal) return Failed(source, *outcome.refusal, outcome.names);
+    if (outcome.refusal) return Failed(source, Words(*outcome.refusal, outcome.names));
     return Failed(source, outcome.reason);
   }
 
  private:
-  // "done: OUT (peak -0.4 dBFS)", with what the output lacks of the source after the peak (how
-  // much of it was rendered, the streams left out) and then the filters left out at the
-  // source's rate: "done: OUT (peak -0.4 dBFS; cover picture left out; 8K band left out at
-  // 16000Hz)". Without a measured peak only the notes, if any, stand in the brackets.
-  static Outcome Done(const std::string& shown, const RenderOutcome& rendered) {
-    Outcome outcome{"done: " + shown, true};
-    std::vector<std::string> notes;
-    if (rendered.peak) {
-      notes.push_back(DescribePeak(*rendered.peak));
-      outcome.clipped = PeakClips(*rendered.peak);
+  // A written output: its peak, what it lacks of the source (how much of it was rendered, the
+  // streams left out), the filters left out at the source's rate and how long it is.
+  Outcome Done(const std::string& source, const std::string& shown, const RenderOutcome& rendered,
+               const ProbeFacts& probed) const {
+    Outcome outcome = Ended(SourceStatus::kDone, source, {});
+    outcome.output = shown;
+    outcome.peakDb = rendered.peak;
+    outcome.clipped = outcome.peakDb && PeakClips(*outcome.peakDb);
+    if (rendered.shortBy) outcome.notes.push_back(DescribeShortRender(*rendered.shortBy));
+    outcome.notes.insert(outcome.notes.end(), rendered.lacks.begin(), rendered.lacks.end());
+    outcome.leftOutNote = rendered.leftOut;
+    const ChainModel chain = ModelEqString(state_.EqString, state_.MasterGain);
+    for (const std::size_t position : LeftOutFilters(chain, rendered.sampleRate)) {
+      outcome.leftOut.push_back(FilterName(chain.filters[position]));
     }
-    if (rendered.shortBy) notes.push_back(DescribeShortRender(*rendered.shortBy));
-    notes.insert(notes.end(), rendered.lacks.begin(), rendered.lacks.end());
-    if (!rendered.leftOut.empty()) notes.push_back(rendered.leftOut);
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-      outcome.line += (i == 0 ? " (" : "; ") + notes[i];
+    outcome.sampleRate = rendered.sampleRate;
+    const int sourceRate = probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate;
+    if (rendered.samples && sourceRate > 0) {
+      outcome.renderedSeconds = static_cast<double>(*rendered.samples) / sourceRate;
     }
-    if (!notes.empty()) outcome.line += ")";
+    if (!probed.durationEstimated) outcome.announcedSeconds = probed.durationSeconds;
     return outcome;
   }
 
@@ -326,7 +344,7 @@ int RenderSources(const CliRequest& request, const EqualizerState& state,
   };
   tasks.ended = [&](std::size_t i) {
     ran[i] = true;
-    batch.Print(out, outcomes[i].line);
+    batch.Print(out, request.json ? ResultJson(outcomes[i]) : ResultLine(outcomes[i]));
   };
   RunBatch(tasks, renders);
   batch.Finish();
@@ -335,8 +353,10 @@ int RenderSources(const CliRequest& request, const EqualizerState& state,
   bool anyClipped = false;
   for (std::size_t i = 0; i < count; ++i) {
     // A source the signal left alone, or one it stopped, makes the run an interrupted one.
-    if (!ran[i] || outcomes[i].interrupted) return kInterruptedStatus;
-    everyRendered = everyRendered && outcomes[i].rendered;
+    if (!ran[i] || outcomes[i].status == SourceStatus::kInterrupted) return kInterruptedStatus;
+    const bool finished = outcomes[i].status == SourceStatus::kDone ||
+                          (request.skipExisting && outcomes[i].status == SourceStatus::kSkipped);
+    everyRendered = everyRendered && finished;
     anyClipped = anyClipped || outcomes[i].clipped;
   }
   if (!everyRendered) return 1;

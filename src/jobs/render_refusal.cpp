@@ -38,7 +38,7 @@ constexpr std::array kWordings{
     Wordings{RenderRefusal::kNotStarted, "ffmpeg could not be started.",
              "ffmpeg could not be started from {program}{detail}"},
     Wordings{RenderRefusal::kOutputTaken, "another file took the name meanwhile",
-             "{output} exists (use --overwrite)"},
+             "exists (use --overwrite)"},
     Wordings{RenderRefusal::kNotStored, "the file could not be stored: {detail}",
              "cannot store {output}: {detail}"},
 };

@@ -98,6 +98,7 @@ RenderOutcome SourceRender::Finish(const DOSOutputs& runner, bool stopped, bool 
     case StagedOutput::Move::kDone:
       outcome.written = true;
       outcome.peak = ReadOutputPeak(outputs);
+      outcome.samples = ReadMeasuredSamples(outputs);
       outcome.shortBy = ShortRender(outputs, probe_);
       outcome.lacks = lacks_;
       outcome.leftOut = leftOut_;

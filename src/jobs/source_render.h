@@ -31,6 +31,7 @@ struct RenderOutcome {
   std::string lastLine;                   // the tool's last line, the whole of it
   RefusalNames names;                     // for the refusal's words
   std::optional<double> peak;             // of the written file
+  std::optional<long long> samples;       // the samples the peak measurement counted
   std::optional<RenderedLength> shortBy;  // the source ended early
   std::vector<std::string> lacks;         // streams of the source left out
   std::string leftOut;                    // filters left out at the source's rate
