@@ -96,7 +96,7 @@ void EqualizerModel::ChoosePreset(int number) {
   const Intent intent(*this);
   glideTicks_ = 0;
   currentPreset_ = number;
-  if (number == 0) glideRunning_ = true;
+  if (number == 0) StartGlide();
   TextOf(ViewText::kPresetStatus) = PresetStatusText(currentPreset_);
 }
 
@@ -112,6 +112,11 @@ void EqualizerModel::GlideTick() {
     glideTicks_ = 0;
     glideRunning_ = bands_[0].position != 0;
   }
+}
+
+void EqualizerModel::StartGlide() {
+  const Intent intent(*this);
+  glideRunning_ = true;
 }
 
 void EqualizerModel::RebuildForPreview() {

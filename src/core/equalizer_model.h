@@ -79,6 +79,8 @@ class EqualizerModel {
   // 0. After its 33rd tick the glide stops unless band 0 is still off 0 (the user moved it);
   // then it runs another round. Nothing while the glide does not run.
   void GlideTick();
+  // The glide starts, as "No Preset" starts it, without a preset chosen.
+  void StartGlide();
   // Before a preview: the gain's and the bandwidth's handling, and every band updated and
   // rebuilt, so the preview plays a fresh EQ string.
   void RebuildForPreview();

@@ -51,10 +51,8 @@ void Form1::GetSourceDuration() {
   probe_ = ProbeReader();
   App().SourceProbe = ProbeFacts();
   // A new source's rate is unknown until its probe reads it.
-  if (App().SourceSampleRate != 0) {
-    App().SourceSampleRate = 0;
-    ResponseChanged();
-  }
+  App().SourceSampleRate = 0;
+  model_.SetSourceSampleRate(0);
   // The probe reads the file checked to be a regular one: a pipe would hold it (and the
   // window) up for ever, and a folder or a device is no sound. Nothing is known of such a
   // source, and Save As refuses it.
@@ -90,7 +88,7 @@ void Form1::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
   if (!hadDuration && facts.duration) app.SourceDuration = *facts.duration;
   if (!hadAudio && !facts.audioStreams.empty() && facts.audioStreams.front().sampleRate > 0) {
     app.SourceSampleRate = facts.audioStreams.front().sampleRate;
-    ResponseChanged();
+    model_.SetSourceSampleRate(app.SourceSampleRate);
   }
   if (facts.ended) app.SourceProbe = facts;
 }

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <chrono>
 
-#include "core/eq_string_builder.h"
+#include "core/eq_chain.h"
 #include "jobs/child_process.h"
 #include "jobs/program_folder.h"
 #include "jobs/short_path.h"
@@ -80,9 +80,7 @@ void Form1::AudioPreview() {
     objDOS.Store(std::make_shared<DOSOutputs>());
     probing_ = false;
   }
-  Slider2_Change();
-  Slider3_Change();
-  for (int i = 0; i < BandSliderCount(); ++i) UpdateBand(App().state, *this, i);
+  model_.RebuildForPreview();
   if (!playing) PreviewSound();
 }
 
@@ -155,9 +153,10 @@ bool Form1::RunPlayer(PreviewRun& run) {
   PreviewExtras extras = PlayerExtras(run.live.get());
   extras.start = run.start;
   extras.windowOptions = PlayerWindowItems();
-  const ToolLine line = PreviewLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain,
-                                    run.fresh ? app.state.EqString : AssembleEqString(app.state),
-                                    OutputSampleRate(), extras);
+  const ToolLine line =
+      PreviewLine(ProgramFolder(), app.SourceShortPath, model_.MasterGain(),
+                  run.fresh ? model_.EqString() : EqStringText(model_.CurrentChain()),
+                  OutputSampleRate(), extras);
   run.fresh = false;
   run.item = line.items.back();
   if (run.live) run.live->PlayerStarts(run.item);
@@ -253,15 +252,14 @@ std::optional<double> Form1::PreviewPosition() const {
 
 void Form1::FollowPreview() {
   if (!preview_ || preview_->restart) return;
-  const EqualizerState& state = App().state;
+  const std::string eqString = EqStringText(model_.CurrentChain());
   if (preview_->live) {
-    const std::string item =
-        PreviewFilterItem(state.MasterGain, AssembleEqString(state), OutputSampleRate(),
-                          PlayerExtras(preview_->live.get()));
+    const std::string item = PreviewFilterItem(model_.MasterGain(), eqString, OutputSampleRate(),
+                                               PlayerExtras(preview_->live.get()));
     if (preview_->live->Follow(item)) return;
   } else if (preview_->restartOnChange) {
-    const std::string item = PreviewFilterItem(state.MasterGain, AssembleEqString(state),
-                                               OutputSampleRate(), PlayerExtras(nullptr));
+    const std::string item =
+        PreviewFilterItem(model_.MasterGain(), eqString, OutputSampleRate(), PlayerExtras(nullptr));
     if (item == preview_->item) return;
   } else {
     return;

@@ -154,6 +154,11 @@ TEST(EqualizerModelTest, OnlyBandsWhosePositionChangesAreUpdatedOnARangeResetToo
   EXPECT_EQ(TextOf(model, ViewText::kScaleTop), "+12db");
   model.ChooseRange(0);
   EXPECT_TRUE(rig.Told().empty());
+
+  EqualizerModel narrow;
+  narrow.ChooseRange(1);
+  narrow.MoveBand(4, -9);
+  EXPECT_EQ(narrow.Band(4).position, -6) << "the narrow range clamps";
 }
 
 TEST(EqualizerModelTest, TheLowCutChoiceTakesEffectAtTheNextRebuild) {
@@ -432,9 +437,13 @@ TEST(EqualizerModelTest, GainAndBandwidthTextsFollowTheirSliders) {
                              LabelCase{10, 2, 10}, LabelCase{-10, 1, -10}, LabelCase{3, 3, 3}}) {
     EqualizerModel model;
     model.SetGain(c.start);
+    model.CopyEqString();
     model.ClickGainLabel(c.label);
     EXPECT_EQ(model.GainPosition(), c.expected) << c.start << " label " << c.label;
     EXPECT_DOUBLE_EQ(model.MasterGain(), c.expected / 5.0);
+    // The read-out does nothing; the others run the gain's handling, at a limit too.
+    EXPECT_EQ(TextOf(model, ViewText::kClipboardButton),
+              c.label == 3 ? "Data On Clipboard" : "EQ String > Clipboard");
   }
   struct WidthCase {
     int value;
