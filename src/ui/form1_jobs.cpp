@@ -5,7 +5,7 @@
 #include "jobs/program_folder.h"
 #include "jobs/short_path.h"
 #include "jobs/source_file.h"
-#include "jobs/tool_lines.h"
+#include "jobs/source_render.h"
 #include "platform/appearance.h"
 #include "platform/colors.h"
 #include "platform/event_loop.h"
@@ -59,9 +59,8 @@ void Form1::GetSourceDuration() {
   SourceFile::Refusal refusal;
   const std::optional<SourceFile> source = SourceFile::Open(App().SourceShortPath, refusal);
   if (!source) return;
-  const ToolLine line = ProbeLine(ProgramFolder(), source->ToolPath(), source->InputFormat());
+  PrepareProbe(*runner, ProgramFolder(), *source);
   probing_ = true;
-  runner->CommandLine(line.text, line.items, {source->Descriptor()});
   runner->ExecuteCommand();
   probing_ = false;
   runner.reset();
