@@ -326,7 +326,9 @@ TEST_F(Form3Test, TheEqStringLooksAsItWouldWithShaping) {
     QScrollBar& theirs = *shaped.horizontalScrollBar();
     QApplication::processEvents();
     ASSERT_EQ(mine.maximum(), theirs.maximum()) << what;
-    if (longLines) ASSERT_GT(mine.maximum(), 0) << what;
+    if (longLines) {
+      ASSERT_GT(mine.maximum(), 0) << what;
+    }
     for (const int value : {0, mine.maximum() / 2, mine.maximum()}) {
       mine.setValue(value);
       theirs.setValue(value);
