@@ -1,5 +1,7 @@
 #include "platform/text_box.h"
 
+#include <QFont>
+
 #include "platform/control_support.h"
 
 namespace veq {
@@ -23,7 +25,13 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
   connect(this, &QPlainTextEdit::textChanged, this, &TextArea::OnDocumentTextChanged);
 }
 
+void TextArea::SetFormattedText(const QString& text) {
+  setPlainText(text);
+  pendingShaped_ = false;
+}
+
 void TextArea::setPlainText(const QString& text) {
+  pendingShaped_ = shaped_;
   // Like QPlainTextEdit, every setting raises Change once, also one that keeps the text.
   pendingText_ = text;
   if (isVisible() && !showPosted_) {
@@ -70,12 +78,27 @@ void TextArea::ShowPendingText() const {
   pendingText_.reset();
   // The text and its Change went out when it was set; the display only catches up.
   showing_ = true;
-  const_cast<TextArea*>(this)->QPlainTextEdit::setPlainText(text);
+  auto* self = const_cast<TextArea*>(this);
+  self->UseShaping(pendingShaped_);
+  self->QPlainTextEdit::setPlainText(text);
   showing_ = false;
 }
 
 void TextArea::OnDocumentTextChanged() {
-  if (!showing_) emit Change();
+  if (showing_) return;
+  // The user's text may hold what only shaping draws right (ligatures, kerning pairs).
+  UseShaping(true);
+  emit Change();
+}
+
+void TextArea::UseShaping(bool on) {
+  if (shaped_ == on) return;
+  shaped_ = on;
+  QFont shown = font();
+  const int strategy = shown.styleStrategy();
+  shown.setStyleStrategy(static_cast<QFont::StyleStrategy>(on ? strategy & ~QFont::PreferNoShaping
+                                                              : strategy | QFont::PreferNoShaping));
+  setFont(shown);
 }
 
 bool TextArea::event(QEvent* event) {

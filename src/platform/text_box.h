@@ -48,6 +48,11 @@ class TextArea : public QPlainTextEdit {
   explicit TextArea(QWidget* parent);
 
   void setPlainText(const QString& text);
+  // setPlainText for a text the program formats from an alphabet that the box's font draws
+  // the same with and without its shaping step (the EQ string): the box lays it out without
+  // that step, which is most of the cost of laying out a long line, until the user edits it.
+  // A later setPlainText keeps the layout chosen; the user's first edit goes back to shaping.
+  void SetFormattedText(const QString& text);
   QString toPlainText() const;
   void appendPlainText(const QString& text);
   QTextDocument* document() const;
@@ -70,10 +75,13 @@ class TextArea : public QPlainTextEdit {
   // Gives a text set since the last event to the display.
   void ShowPendingText() const;
   void OnDocumentTextChanged();
+  void UseShaping(bool on);
 
   mutable std::optional<QString> pendingText_;
   bool showPosted_ = false;
   mutable bool showing_ = false;  // the display is taking the pending text
+  bool shaped_ = true;            // the text is laid out with the font's shaping step
+  mutable bool pendingShaped_ = true;
 };
 
 }  // namespace veq

@@ -75,7 +75,7 @@ Form3::Form3() : Window(nullptr, WindowKind::kSizableDialog) {
 }
 
 void Form3::SetEqText(const std::string& text) {
-  Text1->setPlainText(QString::fromStdString(text));
+  Text1->SetFormattedText(QString::fromStdString(text));
 }
 
 void Form3::Form_Resize() {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -11,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "core/equalizer_model.h"
 #include "core/equalizer_state.h"
 #include "jobs/program_folder.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
+#include "platform/text_box.h"
 #include "platform/twips.h"
 #include "support/state_eq_string.h"
 #include "support/temp_dir.h"
@@ -299,6 +303,64 @@ TEST_F(Form3Test, ResizingKeepsTheMinimumWidthAndFollowsTheHeight) {
       EXPECT_EQ(form->Command1[i].pos(), QPoint(lefts[i], textHeight + 20)) << c.name << i;
     }
   }
+}
+
+// The EQ string is laid out without the font's shaping step, which must not show: every
+// view of the box (its start, middle and end, and the listing) is the same picture as a box
+// that shapes the same text, and what the user types is shaped again.
+TEST_F(Form3Test, TheEqStringLooksAsItWouldWithShaping) {
+  Form3* form = LoadForm3();
+  form->show();
+  TextArea shaped(form);
+  shaped.setGeometry(form->Text1->geometry());
+  shaped.show();
+  const auto picture = [](TextArea& box) {
+    QApplication::processEvents();
+    return box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  // A caret would be in one of them only.
+  form->Text1->setCursorWidth(0);
+  shaped.setCursorWidth(0);
+  const auto compare = [&](const std::string& what, bool longLines) {
+    QScrollBar& mine = *form->Text1->horizontalScrollBar();
+    QScrollBar& theirs = *shaped.horizontalScrollBar();
+    QApplication::processEvents();
+    ASSERT_EQ(mine.maximum(), theirs.maximum()) << what;
+    if (longLines) {
+      ASSERT_GT(mine.maximum(), 0) << what;
+    }
+    for (const int value : {0, mine.maximum() / 2, mine.maximum()}) {
+      mine.setValue(value);
+      theirs.setValue(value);
+      EXPECT_TRUE(picture(*form->Text1) == picture(shaped)) << what << " scrolled to " << value;
+    }
+  };
+
+  // Chains of every kind the equalizer writes: both ranges, both low cuts, narrow and wide
+  // bandwidths, every band at each of its positions somewhere, "0" and "-0" gains.
+  EqualizerModel model;
+  for (int step = 0; step < 6; ++step) {
+    model.ChooseRange(step % 2);
+    model.ChooseLowCut(step / 3);
+    model.SetBandWidth(step == 0 ? 1 : step * 50);
+    for (int band = 0; band < kBandCount; ++band) model.MoveBand(band, (band + step * 5) % 25 - 12);
+    const QString chain = QString::fromStdString(model.EqString());
+    form->SetEqText(model.EqString());
+    shaped.setPlainText(chain);
+    compare("chain " + std::to_string(step), true);
+  }
+  form->ListIndividualStrings();
+  QString listing = Text(*form);
+  ASSERT_TRUE(listing.contains('\n'));
+  shaped.setPlainText(listing);
+  compare("the listing", false);
+
+  // Typed text with a ligature and kerning pairs, after the chain.
+  form->Text1->moveCursor(QTextCursor::End);
+  shaped.moveCursor(QTextCursor::End);
+  for (TextArea* box : {form->Text1, &shaped}) QTest::keyClicks(box, " ffplay AV Wa y.");
+  ASSERT_TRUE(Text(*form).endsWith(" ffplay AV Wa y."));
+  compare("typed text", false);
 }
 
 }  // namespace
