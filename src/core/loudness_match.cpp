@@ -108,7 +108,11 @@ double PinkNoiseLevelChangeDb(const ToolItem& item, int sampleRate) {
 }
 
 double LevelMatchCorrectionDb(const ToolItem& item, int sampleRate) {
-  const double change = PinkNoiseLevelChangeDb(item, sampleRate);
+  return LevelMatchCorrectionDb(ToChainModel(item.filters, item.masterGain), sampleRate);
+}
+
+double LevelMatchCorrectionDb(const ChainModel& chain, int sampleRate) {
+  const double change = PinkNoiseLevelChangeDb(chain, sampleRate);
   return std::isfinite(change) ? -change : 0;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/appearance.h"
 #include "platform/program_icon.h"
 #include "ui/app_state.h"
+#include "ui/band_panel_commands.h"
 #include "ui/form3.h"
 
 namespace veq {
@@ -33,6 +34,8 @@ Form1::Form1() : Window(nullptr, WindowKind::kMain) {
       [this](QPainter& painter, const QRect& dirty) { PaintResponseCurve(painter, dirty); });
   // Designed values raise no events; handlers take over from here.
   WireHandlers();
+  commands_ = new BandPanelCommands(*this);
+  setAcceptDrops(true);
   Form_Load();
 }
 
@@ -85,15 +88,18 @@ void Form1::Form_Resize() {
 
 void Form1::Slider1_Change(int index) {
   veq::Slider1_Change(App().state, *this, index);
+  SettingsChanged();
 }
 
 void Form1::Slider2_Change() {
   veq::Slider2_Change(App().state, *this);
   FollowPreview();
+  SettingsChanged();
 }
 
 void Form1::Slider3_Change() {
   veq::Slider3_Change(App().state, *this);
+  SettingsChanged();
 }
 
 void Form1::Label4_MouseUp(int index) {
@@ -104,6 +110,7 @@ void Form1::Option2_Click(int index) {
   veq::Option2_Click(App().state, *this, index);
   // The scale changes even when no band moves.
   ResponseChanged();
+  SettingsChanged();
 }
 
 void Form1::Option3_Click(int index) {
@@ -111,6 +118,7 @@ void Form1::Option3_Click(int index) {
   ClearStatusNote();  // the low cut shows in the chain only at its next rebuild
   // The player follows the option at once.
   FollowPreview();
+  SettingsChanged();
 }
 
 int Form1::BandSliderCount() const {

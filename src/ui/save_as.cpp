@@ -6,6 +6,7 @@
 #include "jobs/short_path.h"
 #include "jobs/source_file.h"
 #include "jobs/staged_output.h"
+#include "platform/dialog_folders.h"
 #include "platform/file_dialog.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
@@ -13,11 +14,7 @@
 
 namespace veq {
 
-namespace {
-
-// Why the source cannot be rendered; empty when it can, and then `source` holds it opened, as
-// the render reads it.
-std::string SourceRefusal(const AppContext& app, std::optional<SourceFile>& source) {
+std::string SourceProblem(const AppContext& app, std::optional<SourceFile>& source) {
   SourceFile::Refusal refusal;
   source = SourceFile::Open(app.SourceShortPath, refusal);
   if (!source) {
@@ -34,6 +31,15 @@ std::string SourceRefusal(const AppContext& app, std::optional<SourceFile>& sour
   }
   if (IsEmptyFile(app.SourceShortPath)) return "no audio";
   if (app.SourceProbe.ended && app.SourceProbe.audioStreams.empty()) return "no audio stream";
+  return {};
+}
+
+namespace {
+
+// Why the source cannot be rendered; empty when it can, and then `source` holds it opened, as
+// the render reads it.
+std::string SourceRefusal(const AppContext& app, std::optional<SourceFile>& source) {
+  if (std::string problem = SourceProblem(app, source); !problem.empty()) return problem;
   if (IsSameFile(app.OutputPath, app.SourceShortPath)) return "that file is the source";
   // ffmpeg chooses the output's format by its extension ("All File Types" adds none).
   if (std::filesystem::path(app.OutputPath).extension().empty()) {
@@ -76,7 +82,7 @@ void StartSaveAs(Window& mainWindow) {
   request.fileName = "";
   request.filter = "WAV Files (*.wav)|*.wav|WMA Files (*.wma)|*.wma|All File Types (*.*)|*.*";
   request.filterIndex = 1;
-  request.initialFolder = ProgramFolder() + "/";
+  request.initialFolder = DialogStartFolder(ProgramFolder(), App().SourceShortPath);
   // The standard save dialog asks before an existing file is replaced. A name typed
   // without an extension could only fail to render, so it gets the chosen filter's.
   request.confirmOverwrite = true;
