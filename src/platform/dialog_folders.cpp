@@ -1,7 +1,5 @@
 #include "platform/dialog_folders.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -31,13 +29,9 @@ std::string UserFolder() {
 
 }  // namespace
 
-bool FolderWritable(const std::string& folder) {
-  return !folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir() &&
-         access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
-std::string DialogStartFolder(const std::string& programFolder, const std::string& source) {
-  if (FolderWritable(programFolder)) return WithSlash(programFolder);
+std::string DialogStartFolder(bool portable, const std::string& programFolder,
+                              const std::string& source) {
+  if (portable) return WithSlash(programFolder);
   const std::string sourceFolder = FolderOf(source);
   return WithSlash(sourceFolder.empty() ? UserFolder() : sourceFolder);
 }

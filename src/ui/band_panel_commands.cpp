@@ -28,9 +28,8 @@ BandPanelCommands::BandPanelCommands(Form1& window) : QObject(&window), window_(
 
   Panel& panel = window.Picture1(0);
   panel.setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(&panel, &QWidget::customContextMenuRequested, this, [this, &panel](const QPoint& at) {
-    ShowMenu(panel.mapToGlobal(at));
-  });
+  connect(&panel, &QWidget::customContextMenuRequested, this,
+          [this, &panel](const QPoint& at) { ShowMenu(panel.mapToGlobal(at)); });
   panel.setToolTip(HoverHelp());
   connect(menu_, &QMenu::aboutToShow, this, &BandPanelCommands::Refresh);
 }

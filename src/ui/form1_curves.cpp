@@ -15,10 +15,10 @@
 #include "core/target_reader.h"
 #include "jobs/program_folder.h"
 #include "jobs/target_file.h"
-#include "platform/dialog_folders.h"
 #include "platform/file_dialog.h"
 #include "presets/file_replace.h"
 #include "ui/app_state.h"
+#include "ui/dialog_folder.h"
 #include "ui/form1.h"
 
 namespace veq {
@@ -55,7 +55,7 @@ void Form1::ImportCurveFile() {
   request.title = "Import Curve";
   request.filter = "Equalizer APO and GraphicEQ Files (*.txt)|*.txt|All Files (*.*)|*.*";
   request.filterIndex = 1;
-  request.initialFolder = DialogStartFolder(ProgramFolder(), App().SourceShortPath);
+  request.initialFolder = DialogFolder();
   const std::optional<std::string> chosen = ShowOpenDialog(request, this);
   if (chosen && !chosen->empty()) ImportCurve(*chosen);
 }
@@ -105,7 +105,7 @@ void Form1::ExportSettingsFile() {
       "Equalizer APO Configuration (*.txt)|*.txt|GraphicEQ Line (*.txt)|*.txt|EasyEffects "
       "Preset (*.json)|*.json";
   request.filterIndex = 1;
-  request.initialFolder = DialogStartFolder(ProgramFolder(), App().SourceShortPath);
+  request.initialFolder = DialogFolder();
   request.confirmOverwrite = true;
   request.addFilterExtension = true;
   const std::optional<FileDialogAnswer> chosen = ShowSaveDialogWithFilter(request, this);
@@ -130,12 +130,14 @@ void Form1::PaintShownTarget(QPainter& painter) {
   for (const CurveColumn& column : curvePlace_.columns) frequencies.push_back(column.frequencyHz);
   if (frequencies.size() < 2) return;
   double offset = 0;
-  for (double f : frequencies) offset += ResponseDb(chain, f, rate) - TargetDb(*shownTarget_, f, rate);
+  for (double f : frequencies)
+    offset += ResponseDb(chain, f, rate) - TargetDb(*shownTarget_, f, rate);
   offset /= static_cast<double>(frequencies.size());
   const CurveScale& scale = curveScale_;
   const auto yOf = [&scale](double db) {
     const double clamped = std::clamp(db, -scale.limitDb, scale.limitDb);
-    return scale.topY + (scale.limitDb - clamped) / (2 * scale.limitDb) * (scale.bottomY - scale.topY);
+    return scale.topY +
+           (scale.limitDb - clamped) / (2 * scale.limitDb) * (scale.bottomY - scale.topY);
   };
   QPainterPath path;
   for (std::size_t i = 0; i < frequencies.size(); ++i) {

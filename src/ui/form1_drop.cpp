@@ -55,8 +55,8 @@ void Form1::dropEvent(QDropEvent* event) {
   }
   // A folder or a device is no source: the one there stays.
   if (!QFileInfo(QString::fromStdString(first)).isFile()) {
-    ShowStatusNote({NameOf(first) + ": not a file", first + " is not a file; the source is as it was.",
-                    true});
+    ShowStatusNote(
+        {NameOf(first) + ": not a file", first + " is not a file; the source is as it was.", true});
     return;
   }
   OpenSource(first);

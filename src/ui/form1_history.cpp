@@ -85,18 +85,29 @@ void Form1::ApplySnapshot(const SettingsSnapshot& snapshot, bool exactTexts) {
   // Each control set raises the same events as the user's own change: a range option first
   // (it takes every band to 0 under its limits), then the low cut, so that the bands' rebuilds
   // hold it, then the sliders.
-  if (to.rangeMode != state.RangeMode) Option2(to.rangeMode).setChecked(true);
-  if (to.lowCutMode != state.LowCutMode) Option3(to.lowCutMode).setChecked(true);
+  if (to.rangeMode != state.RangeMode) {
+    OptionButton& option = Option2(to.rangeMode);
+    option.isChecked() ? Option2_Click(to.rangeMode) : option.setChecked(true);
+  }
+  if (to.lowCutMode != state.LowCutMode) {
+    OptionButton& option = Option3(to.lowCutMode);
+    option.isChecked() ? Option3_Click(to.lowCutMode) : option.setChecked(true);
+  }
   Slider3().setValue(to.bandWidth);
   Slider2().setValue(to.gainSlider);
   for (const auto& [band, slider] : slider1_) {
     if (band >= 0 && band < kBandCount) slider->setValue(to.bands[band]);
   }
-  // A band that was never moved reads "0" where one moved back reads "-0": the same sound,
-  // and the EQ string of that moment.
-  if (exactTexts && state.BandGain != snapshot.bandGains) {
-    state.BandGain = snapshot.bandGains;
-    BuildEqString(state, *this);
+  // A band that was never moved reads "0" where one moved back reads "-0", and a low cut
+  // shows in the EQ string from its next rebuild: the EQ string of that moment is rebuilt
+  // when the moves did not give it.
+  if (exactTexts) {
+    EqualizerState then = state;
+    then.BandGain = snapshot.bandGains;
+    if (then.BandGain != state.BandGain || AssembleEqString(then) != state.EqString) {
+      state.BandGain = snapshot.bandGains;
+      BuildEqString(state, *this);
+    }
   }
   applyingSnapshot_ = false;
   SettingsChanged();

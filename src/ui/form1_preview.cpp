@@ -260,9 +260,8 @@ void Form1::FollowPreview() {
   if (!preview_ || preview_->restart) return;
   const PreviewValues values = PreviewValuesNow();
   if (preview_->live) {
-    const std::string item =
-        PreviewFilterItem(values.masterGain, values.eqString, OutputSampleRate(),
-                          PlayerExtras(preview_->live.get()));
+    const std::string item = PreviewFilterItem(
+        values.masterGain, values.eqString, OutputSampleRate(), PlayerExtras(preview_->live.get()));
     if (preview_->live->Follow(item)) return;
   } else if (preview_->restartOnChange) {
     const std::string item = PreviewFilterItem(values.masterGain, values.eqString,

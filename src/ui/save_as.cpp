@@ -6,9 +6,9 @@
 #include "jobs/short_path.h"
 #include "jobs/source_file.h"
 #include "jobs/staged_output.h"
-#include "platform/dialog_folders.h"
 #include "platform/file_dialog.h"
 #include "ui/app_state.h"
+#include "ui/dialog_folder.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 
@@ -82,7 +82,7 @@ void StartSaveAs(Window& mainWindow) {
   request.fileName = "";
   request.filter = "WAV Files (*.wav)|*.wav|WMA Files (*.wma)|*.wma|All File Types (*.*)|*.*";
   request.filterIndex = 1;
-  request.initialFolder = DialogStartFolder(ProgramFolder(), App().SourceShortPath);
+  request.initialFolder = DialogFolder();
   // The standard save dialog asks before an existing file is replaced. A name typed
   // without an extension could only fail to render, so it gets the chosen filter's.
   request.confirmOverwrite = true;
