@@ -331,6 +331,7 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   void ApplySnapshot(const SettingsSnapshot& snapshot, bool exactTexts);
   void ShowCompareNote();
   void PaintShownTarget(QPainter& painter);
+  void HideShownTarget();
 
   SettingsHistory history_;
   bool applyingSnapshot_ = false;

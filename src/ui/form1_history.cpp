@@ -35,11 +35,7 @@ void Form1::SettingsChanged() {
     // What was heard or shown of the settings before is over once they change.
     if (moved) {
       bypassed_ = false;
-      if (shownTarget_) {
-        shownTarget_.reset();
-        curveDirty_ = true;
-        Picture1(0).update();
-      }
+      HideShownTarget();
     }
   }
   // The player heard the comparison's values: it now gets what the settings give.
@@ -62,6 +58,13 @@ void Form1::SettleHistory() {
   history_.Record(CurrentSnapshot());
 }
 
+void Form1::HideShownTarget() {
+  if (!shownTarget_) return;
+  shownTarget_.reset();
+  curveDirty_ = true;
+  Picture1(0).update();
+}
+
 void Form1::UndoSettings() {
   // A change still under way is a step of its own first.
   if (historyPending_) SettleHistory();
@@ -80,7 +83,10 @@ void Form1::ApplySnapshot(const SettingsSnapshot& snapshot, bool exactTexts) {
   const ControlPositions& to = snapshot.controls;
   // The glide would go on flattening what is put back.
   Timer3().SetEnabled(false);
+  // A step taken back or again ends the comparison and the imported target's display, as a
+  // change of the user's own does.
   bypassed_ = false;
+  HideShownTarget();
   applyingSnapshot_ = true;
   // Each control set raises the same events as the user's own change: a range option first
   // (it takes every band to 0 under its limits), then the low cut, so that the bands' rebuilds
