@@ -1,7 +1,9 @@
 #include "ui/band_panel_commands.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+#include <QStringList>
 
 #include "ui/form1.h"
 
@@ -25,12 +27,12 @@ BandPanelCommands::BandPanelCommands(Form1& window) : QObject(&window), window_(
   menu_->addSeparator();
   import_ = Add("importCurveAction", "Import Curve...", &Form1::ImportCurveFile);
   export_ = Add("exportSettingsAction", "Export Settings...", &Form1::ExportSettingsFile);
+  window.Picture1(0).setToolTip(HoverHelp());
 
   Panel& panel = window.Picture1(0);
   panel.setContextMenuPolicy(Qt::CustomContextMenu);
   connect(&panel, &QWidget::customContextMenuRequested, this,
           [this, &panel](const QPoint& at) { ShowMenu(panel.mapToGlobal(at)); });
-  panel.setToolTip(HoverHelp());
   connect(menu_, &QMenu::aboutToShow, this, &BandPanelCommands::Refresh);
 }
 
@@ -56,9 +58,19 @@ void BandPanelCommands::Refresh() {
   levelMatch_->setChecked(window_.LevelMatched());
 }
 
-const char* BandPanelCommands::HoverHelp() {
-  return " Right click for the menu. Ctrl+Z Undo, Ctrl+Shift+Z or Ctrl+Y Redo, B Bypass (hear "
-         "the source), L Loudness-Matched Compare, Import Curve, Export Settings ";
+QString BandPanelCommands::HoverHelp() const {
+  QStringList entries;
+  for (const QAction* action : menu_->actions()) {
+    if (action->isSeparator()) continue;
+    QString entry = action->text().remove("...");
+    QStringList keys;
+    for (const QKeySequence& key : action->shortcuts()) {
+      keys.push_back(key.toString(QKeySequence::NativeText));
+    }
+    if (!keys.isEmpty()) entry += " (" + keys.join(" or ") + ")";
+    entries.push_back(entry);
+  }
+  return " Right click for the menu: " + entries.join(", ") + " ";
 }
 
 }  // namespace veq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QAction;
 class QMenu;
@@ -29,8 +30,8 @@ class BandPanelCommands : public QObject {
   // The context menu; it shows at the pointer and does not hold the window up.
   QMenu& Menu() const { return *menu_; }
 
-  // The band panel's hover help: what the menu and the keys hold.
-  static const char* HoverHelp();
+  // The band panel's hover help: the menu's entries and their keys.
+  QString HoverHelp() const;
 
  private:
   QAction* Add(const char* name, const char* text, void (Form1::*command)());

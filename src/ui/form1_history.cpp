@@ -66,7 +66,8 @@ void Form1::HideShownTarget() {
 }
 
 void Form1::UndoSettings() {
-  // A change still under way is a step of its own first.
+  // A change still under way is a step of its own first: a glide stops where it is.
+  Timer3().SetEnabled(false);
   if (historyPending_) SettleHistory();
   if (historyPending_) return;
   if (const std::optional<SettingsSnapshot> back = history_.Undo()) ApplySnapshot(*back, true);

@@ -223,5 +223,26 @@ TEST_F(UndoTest, AHundredStepsGoBackAndSavingAPresetIsNoStep) {
   (void)start;
 }
 
+TEST_F(UndoTest, UndoDuringTheGlideStopsItAndGoesBackToWhereItStarted) {
+  PressOn(form().Slider1(7), Qt::Key_PageUp, 2);
+  PressOn(form().Slider1(25), Qt::Key_PageDown, 1);
+  const Moment before = Now();
+  QTest::mouseClick(&form().Option1(0), Qt::LeftButton);
+  ASSERT_TRUE(form().Timer3().IsEnabled());
+  QTest::qWait(30);  // a few ticks of the glide
+  Undo();
+  EXPECT_FALSE(form().Timer3().IsEnabled());
+  ExpectSame(Now(), before, "back to where the glide started");
+}
+
+TEST_F(UndoTest, TheBandPanelsHoverHelpListsEachCommandWithItsKeys) {
+  const std::string help = form().Picture1(0).toolTip().toStdString();
+  for (const char* entry : {"Right click for the menu", "Undo (Ctrl+Z)",
+                            "Redo (Ctrl+Shift+Z or Ctrl+Y)", "Bypass: Hear the Source (B)",
+                            "Loudness-Matched Compare (L)", "Import Curve", "Export Settings"}) {
+    EXPECT_NE(help.find(entry), std::string::npos) << entry << " in " << help;
+  }
+}
+
 }  // namespace
 }  // namespace veq
