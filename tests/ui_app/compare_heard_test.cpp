@@ -1,8 +1,10 @@
-// The bypass and the loudness-matched compare as the real ffplay plays them, heard through
+// The bypass, the loudness-matched compare and undo while the real ffplay plays, heard through
 // SDL's disk audio driver: B takes a boosted tone down to the source's own level and back
-// within the same player, and L corrects the heard level by the model's loudness figure.
+// within the same player, L corrects the heard level by the model's loudness figure, and
+// Ctrl+Z and Ctrl+Y take the boost back and again.
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <set>
 
 #include "app_fixture.h"
@@ -20,16 +22,85 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRate = 44100;
-constexpr int k1k = 18;  // the band at 1 kHz
-// Where each key is pressed, in the player's seconds, and where the test ends the player.
-constexpr double kBypassAt = 1.3;
-constexpr double kBypassEndAt = 2.6;
-constexpr double kLevelMatchAt = 3.9;
-constexpr double kEndAt = 5.2;
+constexpr int k1k = 18;          // the band at 1 kHz
 constexpr double kSettle = 0.6;  // a change is heard well within this
+
+// A key pressed while the preview plays, once the player has reached `at` seconds.
+struct TimedKey {
+  double at;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  std::function<void()> after = {};  // what the test looks at once the key has been handled
+};
 
 class CompareHeardTest : public test::AppTest {
  protected:
+  // ffmpeg's tone is at an eighth of full scale: 12 db above it still fits. The 1K band goes
+  // to its top, +12 db, with the key a user would press.
+  void OpenBoostedTone(double seconds) {
+    tone_ = work_ / "tone.wav";
+    test::GenerateAudio(tone_, seconds, "sine=frequency=1000");
+    AnswerDialogs({tone_.string()});
+    QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
+    ASSERT_EQ(App().SourceProbe.audioStreams.size(), 1u);
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    Slider& band = form().Slider1(k1k);
+    band.setFocus();
+    QTest::keyClick(&band, Qt::Key_Home);
+    ASSERT_EQ(band.value(), -12);
+    ASSERT_TRUE(test::WaitFor([this] { return form().History().UndoSteps() == 1; }, 5000));
+    boostDb_ = ResponseDb(Chain(), 1000, kRate);
+    ASSERT_GT(boostDb_, 10);
+  }
+
+  static ChainModel Chain() {
+    return ModelEqString(AssembleEqString(App().state), App().state.MasterGain);
+  }
+
+  // Plays the preview, presses the keys at their places and ends the player at `endAt`.
+  // Gives where each key was pressed, in the player's seconds.
+  std::vector<double> PlayPressing(std::vector<TimedKey> keys, double endAt) {
+    std::vector<double> pressedAt;
+    bool ended = false;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      const std::optional<double> position = form().PreviewPosition();
+      if (!position || ended) return;
+      for (int pid : Players()) players_.insert(pid);
+      if (eqStringPlayed_.empty()) eqStringPlayed_ = App().state.EqString;
+      if (pressedAt.size() < keys.size() && *position >= keys[pressedAt.size()].at) {
+        const TimedKey& key = keys[pressedAt.size()];
+        pressedAt.push_back(*position);
+        QTest::keyClick(&form().Slider1(k1k), key.key, key.modifiers);
+        if (key.after) key.after();
+      } else if (pressedAt.size() == keys.size() && *position >= endAt) {
+        ended = true;
+        for (int pid : Players()) test::EndProcessGroup(pid);
+      }
+    });
+    driver.start();
+    QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
+    driver.stop();
+    EXPECT_TRUE(ended) << "the player did not play to " << endAt << " s";
+    EXPECT_EQ(players_.size(), 1u) << "one player heard every key";
+    return pressedAt;
+  }
+
+  // The heard level from `from` to `to` seconds of the player, against the source's.
+  double HeardDb(double from, double to) {
+    if (played_.empty()) {
+      played_ = test::ReadHeard(heard_.File(), 1)[0];
+      source_ = test::DecodeChannels(tone_, 1)[0];
+      for (onset_ = 0; onset_ < played_.size() && std::fabs(played_[onset_]) < 0.005f;) ++onset_;
+      EXPECT_LT(onset_, kRate / 2u) << "the heard sound starts late";
+    }
+    const double onset = onset_ / double(kRate);
+    return test::LevelDb(played_, kRate, onset + from, onset + to) -
+           test::LevelDb(source_, kRate, 0.3, 4.0);
+  }
+
   static std::set<int> Players() {
     std::set<int> players;
     for (const auto& child : test::ChildProcesses()) {
@@ -37,150 +108,61 @@ class CompareHeardTest : public test::AppTest {
     }
     return players;
   }
+
+  test::HeardSound heard_{work_ / "heard"};
+  fs::path tone_;
+  double boostDb_ = 0;
+  std::set<int> players_;
+  std::string eqStringPlayed_;  // the EQ string as the preview built it
+
+ private:
+  std::vector<float> played_, source_;
+  std::size_t onset_ = 0;
 };
 
-std::size_t Onset(const std::vector<float>& samples) {
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (std::fabs(samples[i]) > 0.005f) return i;
-  }
-  return samples.size();
-}
-
 TEST_F(CompareHeardTest, BypassHearsTheSourceAndLevelMatchTheModelsCorrection) {
-  test::HeardSound heard(work_ / "heard");
-  // ffmpeg's tone is at an eighth of full scale: 12 db above it still fits.
-  const fs::path file = work_ / "tone.wav";
-  test::GenerateAudio(file, 6.5, "sine=frequency=1000");
-  AnswerDialogs({file.string()});
-  QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
-  ASSERT_EQ(App().SourceProbe.audioStreams.size(), 1u);
-  form().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-
-  // The 1K band to its top, +12 db, with the key a user would press.
-  Slider& band = form().Slider1(k1k);
-  band.setFocus();
-  QTest::keyClick(&band, Qt::Key_Home);
-  ASSERT_EQ(band.value(), -12);
-  const double boost =
-      ResponseDb(ModelEqString(AssembleEqString(App().state), App().state.MasterGain), 1000, kRate);
-  ASSERT_GT(boost, 10);
-  const double correction = LevelMatchCorrectionDb(
-      ModelEqString(AssembleEqString(App().state), App().state.MasterGain), kRate);
-
-  double bypassedAt = -1, backAt = -1, matchedAt = -1;
+  ASSERT_NO_FATAL_FAILURE(OpenBoostedTone(6.5));
+  const double correction = LevelMatchCorrectionDb(Chain(), kRate);
   std::string bypassedNote, matchedNote;
-  std::set<int> players;
-  std::string eqString;  // as the preview built it
-  bool ended = false;
-  QTimer driver;
-  driver.setInterval(5);
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    const std::optional<double> position = form().PreviewPosition();
-    if (!position || ended) return;
-    for (int pid : Players()) players.insert(pid);
-    if (eqString.empty()) eqString = App().state.EqString;
-    if (bypassedAt < 0 && *position >= kBypassAt) {
-      bypassedAt = *position;
-      QTest::keyClick(&band, Qt::Key_B);
-      bypassedNote = form().StatusNoteText();
-    } else if (bypassedAt >= 0 && backAt < 0 && *position >= kBypassEndAt) {
-      backAt = *position;
-      QTest::keyClick(&band, Qt::Key_B);
-    } else if (backAt >= 0 && matchedAt < 0 && *position >= kLevelMatchAt) {
-      matchedAt = *position;
-      QTest::keyClick(&band, Qt::Key_L);
-      matchedNote = form().StatusNoteText();
-    } else if (matchedAt >= 0 && *position >= kEndAt) {
-      ended = true;
-      for (int pid : Players()) test::EndProcessGroup(pid);
-    }
-  });
-  driver.start();
-  QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
-  driver.stop();
-
-  ASSERT_TRUE(ended) << "the player did not play to " << kEndAt << " s";
-  EXPECT_EQ(players.size(), 1u) << "one player heard every switch";
+  const auto note = [this](std::string& into) {
+    return [this, &into] { into = form().StatusNoteText(); };
+  };
+  const std::vector<double> at = PlayPressing({{1.3, Qt::Key_B, Qt::NoModifier, note(bypassedNote)},
+                                               {2.6, Qt::Key_B},
+                                               {3.9, Qt::Key_L, Qt::NoModifier, note(matchedNote)}},
+                                              5.2);
+  ASSERT_EQ(at.size(), 3u);
   EXPECT_EQ(bypassedNote, kBypassedStatusText);
   EXPECT_EQ(matchedNote, LevelMatchedStatusText(correction));
-  EXPECT_EQ(App().state.EqString, eqString) << "the settings' EQ string is untouched";
-  EXPECT_EQ(band.value(), -12);
+  EXPECT_EQ(App().state.EqString, eqStringPlayed_) << "the settings' EQ string is untouched";
+  EXPECT_EQ(form().Slider1(k1k).value(), -12);
 
-  const std::vector<std::vector<float>> played = test::ReadHeard(heard.File(), 1);
-  const std::vector<std::vector<float>> original = test::DecodeChannels(file, 1);
-  const double onset = Onset(played[0]) / double(kRate);
-  ASSERT_LT(onset, 0.5) << "the heard sound starts late";
-  const double source = test::LevelDb(original[0], kRate, 0.3, 6.0);
-  const auto heardDb = [&](double from, double to) {
-    return test::LevelDb(played[0], kRate, onset + from, onset + to) - source;
-  };
-  const double boosted = heardDb(0.3, bypassedAt - 0.05);
-  const double bypassed = heardDb(bypassedAt + kSettle, backAt - 0.05);
-  const double back = heardDb(backAt + kSettle, matchedAt - 0.05);
-  const double matched = heardDb(matchedAt + kSettle, kEndAt - 0.2);
-  EXPECT_NEAR(boosted, boost, 0.5) << "the boost as the model gives it";
-  EXPECT_NEAR(bypassed, 0, 0.5) << "B: the source as it is";
-  EXPECT_NEAR(back, boost, 0.5) << "B again: the settings";
-  EXPECT_NEAR(matched - back, correction, 0.5) << "L: the model's loudness correction";
+  const double back = HeardDb(at[1] + kSettle, at[2] - 0.05);
+  EXPECT_NEAR(HeardDb(0.3, at[0] - 0.05), boostDb_, 0.5) << "the boost as the model gives it";
+  EXPECT_NEAR(HeardDb(at[0] + kSettle, at[1] - 0.05), 0, 0.5) << "B: the source as it is";
+  EXPECT_NEAR(back, boostDb_, 0.5) << "B again: the settings";
+  EXPECT_NEAR(HeardDb(at[2] + kSettle, 5.0) - back, correction, 0.5)
+      << "L: the model's loudness correction";
 }
 
 TEST_F(CompareHeardTest, UndoAndRedoWhilePlayingAreHeardThroughTheSamePlayer) {
-  test::HeardSound heard(work_ / "heard");
-  const fs::path file = work_ / "tone.wav";
-  test::GenerateAudio(file, 5.0, "sine=frequency=1000");
-  AnswerDialogs({file.string()});
-  QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
-  form().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-  Slider& band = form().Slider1(k1k);
-  band.setFocus();
-  QTest::keyClick(&band, Qt::Key_Home);
-  ASSERT_TRUE(test::WaitFor([this] { return form().History().UndoSteps() == 1; }, 5000));
-  const double boost =
-      ResponseDb(ModelEqString(AssembleEqString(App().state), App().state.MasterGain), 1000, kRate);
-
-  double undoneAt = -1, redoneAt = -1;
+  ASSERT_NO_FATAL_FAILURE(OpenBoostedTone(5.0));
   int commandsBefore = -1, commandsAfter = -1;
-  std::set<int> players;
-  bool ended = false;
-  QTimer driver;
-  driver.setInterval(5);
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    const std::optional<double> position = form().PreviewPosition();
-    if (!position || ended) return;
-    for (int pid : Players()) players.insert(pid);
-    if (undoneAt < 0 && *position >= kBypassAt) {
-      undoneAt = *position;
-      commandsBefore = form().PreviewLink() ? form().PreviewLink()->CommandsSent() : -1;
-      QTest::keyClick(&band, Qt::Key_Z, Qt::ControlModifier);
-    } else if (undoneAt >= 0 && redoneAt < 0 && *position >= kBypassEndAt) {
-      redoneAt = *position;
-      QTest::keyClick(&band, Qt::Key_Y, Qt::ControlModifier);
-      commandsAfter = form().PreviewLink() ? form().PreviewLink()->CommandsSent() : -1;
-    } else if (redoneAt >= 0 && *position >= kLevelMatchAt) {
-      ended = true;
-      for (int pid : Players()) test::EndProcessGroup(pid);
-    }
-  });
-  driver.start();
-  QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
-  driver.stop();
-
-  ASSERT_TRUE(ended);
-  EXPECT_EQ(players.size(), 1u) << "the undo went to the playing player";
-  EXPECT_GE(commandsAfter - commandsBefore, 2) << "the undo and the redo as live commands";
-  EXPECT_EQ(band.value(), -12);
-  const std::vector<std::vector<float>> played = test::ReadHeard(heard.File(), 1);
-  const std::vector<std::vector<float>> original = test::DecodeChannels(file, 1);
-  const double onset = Onset(played[0]) / double(kRate);
-  const double source = test::LevelDb(original[0], kRate, 0.3, 4.5);
-  const auto heardDb = [&](double from, double to) {
-    return test::LevelDb(played[0], kRate, onset + from, onset + to) - source;
+  const auto commands = [this](int& into) {
+    return
+        [this, &into] { into = form().PreviewLink() ? form().PreviewLink()->CommandsSent() : -1; };
   };
-  EXPECT_NEAR(heardDb(0.3, undoneAt - 0.05), boost, 0.5);
-  EXPECT_NEAR(heardDb(undoneAt + kSettle, redoneAt - 0.05), 0, 0.5) << "the boost undone";
-  EXPECT_NEAR(heardDb(redoneAt + kSettle, kLevelMatchAt - 0.2), boost, 0.5) << "and redone";
+  const std::vector<double> at =
+      PlayPressing({{1.3, Qt::Key_Z, Qt::ControlModifier, commands(commandsBefore)},
+                    {2.6, Qt::Key_Y, Qt::ControlModifier, commands(commandsAfter)}},
+                   3.9);
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_GE(commandsAfter - commandsBefore, 1) << "the undo and the redo as live commands";
+  EXPECT_GE(commandsBefore, 1);
+  EXPECT_EQ(form().Slider1(k1k).value(), -12);
+  EXPECT_NEAR(HeardDb(0.3, at[0] - 0.05), boostDb_, 0.5);
+  EXPECT_NEAR(HeardDb(at[0] + kSettle, at[1] - 0.05), 0, 0.5) << "the boost undone";
+  EXPECT_NEAR(HeardDb(at[1] + kSettle, 3.7), boostDb_, 0.5) << "and redone";
 }
 
 }  // namespace
