@@ -42,7 +42,7 @@ QAction* BandPanelCommands::Add(const char* name, const char* text, void (Form1:
   // The keys work wherever the window has the keyboard, over a slider too.
   action->setShortcutContext(Qt::WindowShortcut);
   action->setShortcutVisibleInContextMenu(true);
-  connect(action, &QAction::triggered, &window_, [this, command] { (window_.*command)(); });
+  connect(action, &QAction::triggered, &window_, command);
   window_.addAction(action);
   menu_->addAction(action);
   return action;
