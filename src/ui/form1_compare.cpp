@@ -22,6 +22,12 @@ void Form1::ToggleBypass() {
   ShowCompareNote();
 }
 
+void Form1::EndBypass() {
+  if (!bypassed_) return;
+  bypassed_ = false;
+  ClearStatusNote();  // "Bypassed: hearing the source" no longer holds
+}
+
 void Form1::ToggleLevelMatch() {
   levelMatched_ = !levelMatched_;
   FollowPreview();

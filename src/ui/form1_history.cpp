@@ -34,7 +34,7 @@ void Form1::SettingsChanged() {
     const bool moved = !settled || !SameControls(settled->controls, CurrentSnapshot().controls);
     // What was heard or shown of the settings before is over once they change.
     if (moved) {
-      bypassed_ = false;
+      EndBypass();
       HideShownTarget();
     }
   }
@@ -86,7 +86,7 @@ void Form1::ApplySnapshot(const SettingsSnapshot& snapshot, bool exactTexts) {
   Timer3().SetEnabled(false);
   // A step taken back or again ends the comparison and the imported target's display, as a
   // change of the user's own does.
-  bypassed_ = false;
+  EndBypass();
   HideShownTarget();
   applyingSnapshot_ = true;
   // Each control set raises the same events as the user's own change: a range option first

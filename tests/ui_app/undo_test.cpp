@@ -244,5 +244,26 @@ TEST_F(UndoTest, TheBandPanelsHoverHelpListsEachCommandWithItsKeys) {
   }
 }
 
+TEST_F(UndoTest, AChangeOfASettingEndsTheBypassAndTheLevelMatchFollowsIt) {
+  PressOn(form().Slider1(18), Qt::Key_Up, 1);
+  QTest::keyClick(&form().Slider1(18), Qt::Key_B);
+  EXPECT_TRUE(form().Bypassed());
+  EXPECT_EQ(form().StatusNoteText(), "Bypassed: hearing the source");
+  EXPECT_EQ(App().state.EqString, Now().eqString);
+  PressOn(form().Slider2(), Qt::Key_Right, 1);  // the gain: no band's filter changes
+  EXPECT_FALSE(form().Bypassed());
+  EXPECT_EQ(form().StatusNoteText(), "");
+
+  QTest::keyClick(&form().Slider1(18), Qt::Key_L);
+  const std::string first = form().StatusNoteText();
+  EXPECT_EQ(first.rfind("Level matched: ", 0), 0u) << first;
+  PressOn(form().Slider1(18), Qt::Key_Home);  // +12 db: the correction grows
+  EXPECT_TRUE(form().LevelMatched());
+  EXPECT_NE(form().StatusNoteText(), first);
+  EXPECT_EQ(form().StatusNoteText().rfind("Level matched: -", 0), 0u) << form().StatusNoteText();
+  QTest::keyClick(&form().Slider1(18), Qt::Key_L);
+  EXPECT_EQ(form().StatusNoteText(), "");
+}
+
 }  // namespace
 }  // namespace veq
