@@ -30,7 +30,9 @@ struct TimedKey {
   double at;
   Qt::Key key;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-  std::function<void()> after = {};  // what the test looks at once the key has been handled
+  // What the test looks at once the key has been handled: just before the next key, or the
+  // end (with a screen reader's registry attached, a key reaches the window a little later).
+  std::function<void()> after = {};
 };
 
 class CompareHeardTest : public test::AppTest {
@@ -48,7 +50,8 @@ class CompareHeardTest : public test::AppTest {
     Slider& band = form().Slider1(k1k);
     band.setFocus();
     QTest::keyClick(&band, Qt::Key_Home);
-    ASSERT_EQ(band.value(), -12);
+    // With a screen reader's registry attached, the key reaches the window a little later.
+    ASSERT_TRUE(test::WaitFor([&band] { return band.value() == -12; }, 5000));
     ASSERT_TRUE(test::WaitFor([this] { return form().History().UndoSteps() == 1; }, 5000));
     boostDb_ = ResponseDb(Chain(), 1000, kRate);
     ASSERT_GT(boostDb_, 10);
@@ -70,12 +73,17 @@ class CompareHeardTest : public test::AppTest {
       if (!position || ended) return;
       for (int pid : Players()) players_.insert(pid);
       if (eqStringPlayed_.empty()) eqStringPlayed_ = App().state.EqString;
+      const auto lookAtLast = [&] {
+        if (!pressedAt.empty() && keys[pressedAt.size() - 1].after)
+          keys[pressedAt.size() - 1].after();
+      };
       if (pressedAt.size() < keys.size() && *position >= keys[pressedAt.size()].at) {
+        lookAtLast();
         const TimedKey& key = keys[pressedAt.size()];
         pressedAt.push_back(*position);
         QTest::keyClick(&form().Slider1(k1k), key.key, key.modifiers);
-        if (key.after) key.after();
       } else if (pressedAt.size() == keys.size() && *position >= endAt) {
+        lookAtLast();
         ended = true;
         for (int pid : Players()) test::EndProcessGroup(pid);
       }
