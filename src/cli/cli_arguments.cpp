@@ -34,6 +34,7 @@ class Reader {
   explicit Reader(const std::vector<std::string>& arguments) : arguments_(arguments) {}
 
   bool Done() const { return next_ >= arguments_.size(); }
+  const std::string& Peek() const { return arguments_[next_]; }
   const std::string& Take() { return arguments_[next_++]; }
   // The value after an option; nothing when it is missing or is itself an option.
   std::optional<std::string> TakeValue() {
@@ -161,10 +162,13 @@ CliParse ParseExport(Reader& reader, CliRequest request) {
   return CliParse{request, {}};
 }
 
+// --render N|--import FILE SOURCE... --out FOLDER [--ext EXT] [--overwrite|--skip-existing]
+// [--jobs J] [--fail-on-clip] [--json] [--rate R (with --import)] [-- SOURCE...]
 CliParse ParseRender(Reader& reader, CliRequest request) {
   bool outGiven = false;
   bool extGiven = false;
   bool jobsGiven = false;
+  bool rateGiven = false;
   bool onlySources = false;
   while (!reader.Done()) {
     const std::string argument = reader.Take();
@@ -176,6 +180,13 @@ CliParse ParseRender(Reader& reader, CliRequest request) {
       request.overwrite = true;
     } else if (argument == "--fail-on-clip") {
       request.failOnClip = true;
+    } else if (argument == "--skip-existing") {
+      request.skipExisting = true;
+    } else if (argument == "--json") {
+      request.json = true;
+    } else if (argument == "--rate" && !request.targetFile.empty()) {
+      std::string refusal;
+      if (!TakeRate(reader, rateGiven, request, refusal)) return Refuse(refusal);
     } else if (argument == "--jobs") {
       if (jobsGiven) return Refuse("--jobs given twice");
       jobsGiven = true;
@@ -209,6 +220,10 @@ CliParse ParseRender(Reader& reader, CliRequest request) {
   }
   if (request.sources.empty()) return Refuse("--render needs at least one source file");
   if (!outGiven) return Refuse("--render needs --out FOLDER");
+  // One would replace what the other keeps.
+  if (request.overwrite && request.skipExisting) {
+    return Refuse("--overwrite and --skip-existing cannot go together");
+  }
   return CliParse{request, {}};
 }
 
@@ -239,8 +254,19 @@ CliParse ParseCliArguments(const std::vector<std::string>& arguments) {
   request.action = action == "--response" ? CliAction::Response
                    : action == "--export" ? CliAction::Export
                                           : CliAction::Render;
+  // A render may take the fit of a curve in place of a preset.
+  if (request.action == CliAction::Render && !reader.Done() && reader.Peek() == "--import") {
+    reader.Take();
+    const std::optional<std::string> file = reader.TakeValue();
+    if (!file || file->empty()) return Refuse("--import needs the file of a curve");
+    request.targetFile = *file;
+    return ParseRender(reader, request);
+  }
   const std::optional<std::string> number = reader.TakeValue();
-  if (!number) return Refuse(action + " needs a preset number from 1 to 6");
+  if (!number) {
+    return Refuse(action + " needs a preset number from 1 to 6" +
+                  (request.action == CliAction::Render ? " or --import FILE" : ""));
+  }
   const std::optional<int> preset = ReadWholeNumber(*number, 1, 6);
   if (!preset) return Refuse("the preset number must be 1 to 6, not '" + *number + "'");
   request.preset = *preset;

@@ -14,15 +14,19 @@ enum class CliAction { Help, Version, Response, Render, Import, Export };
 // One command-line request, as the arguments ask for it.
 struct CliRequest {
   CliAction action = CliAction::Help;
-  int preset = 0;                    // 1 to 6: the preset read, or for Import the one saved
-  int sampleRate = 44100;            // Response, Import, Export: the rate the chain runs at
+  int preset = 0;                    // 1 to 6: the preset read, or for Import the one saved;
+                                     // 0 for a Render with the fit of targetFile
+  int sampleRate = 44100;            // Response, Import, Export: the rate the chain runs at;
+                                     // Render of a fit: the rate the fit runs at
   std::vector<std::string> sources;  // Render: in the order given
   std::string outFolder;             // Render: as given
   std::string extension;             // Render: without its dot; empty keeps each source's
   bool overwrite = false;            // Render, Export: replace outputs that exist
   int jobs = 0;                      // Render: sources rendered at once; 0 for the processor count
   bool failOnClip = false;           // Render: a clipped output makes the exit status 1
-  std::string targetFile;            // Import: the curve to fit
+  bool skipExisting = false;         // Render: an output that exists is a finished one
+  bool json = false;                 // Render: one JSON object per source for its result
+  std::string targetFile;            // Import, and Render without a preset: the curve to fit
   ExportFormat format = ExportFormat::Apo;  // Export
   std::string outFile;                      // Export: as given; empty for standard output
 };

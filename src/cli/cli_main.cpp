@@ -34,8 +34,11 @@ constexpr const char* kUsage =
     R"usage(Usage:
   veltrano-eq [FILE]                    open the equalizer window, with FILE as the source
   veltrano-eq --response N [--rate R]   print the response of preset N as CSV
-  veltrano-eq --render N SOURCE... --out FOLDER [--ext EXT] [--overwrite] [--jobs J]
-              [--fail-on-clip]          render each SOURCE with preset N into FOLDER
+  veltrano-eq --render N SOURCE... --out FOLDER [--ext EXT] [--overwrite | --skip-existing]
+              [--jobs J] [--fail-on-clip] [--json]
+                                        render each SOURCE with preset N into FOLDER
+  veltrano-eq --render --import FILE [--rate R] SOURCE... --out FOLDER [...]
+                                        the same with the fit of the curve in FILE
   veltrano-eq --import FILE --into N [--rate R]
                                         fit the equalizer to the curve in FILE, save it as N
   veltrano-eq --export N --format apo|graphiceq|easyeffects [--rate R]
@@ -59,10 +62,25 @@ a render at that rate runs it. Standard error names the filters such a render le
   --rate R       the sample rate in Hz (default 44100)
 
 --render runs ffmpeg on each SOURCE as "Save As" does and writes FOLDER/<source name>.
+  --import FILE  in place of N: fit the equalizer to the curve in FILE as --import does
+                 (at 44100 Hz, or --rate R) and render with that fit; the preset file is
+                 not read or written. The fit's errors are told on standard error first
   --ext EXT      give the outputs this extension instead of the source's (with or without
                  the dot); ffmpeg picks the output format from it, so a source without
                  an extension needs it
   --overwrite    replace outputs that exist (a source is never replaced)
+  --skip-existing
+                 an output that exists is a finished one: it is left alone, reported as
+                 skipped, and counts as rendered for the exit status, so a batch that was
+                 interrupted resumes where it stopped (an output is only ever put under its
+                 name whole). Not with --overwrite
+  --json         one JSON object per source on a line instead of the result line: "source",
+                 "output", "status" (done, skipped, refused: turned away before its audio
+                 was read, failed, interrupted), "reason", "peak_dbfs", "clipped", "peak",
+                 "notes", "left_out", "sample_rate", "rendered_seconds", "source_seconds"
+                 and "line", the result line itself. A name that is not UTF-8 has each byte
+                 that breaks UTF-8 shown as U+FFFD, and its exact bytes in hexadecimal
+                 under the same key with "_hex" after it ("source_hex")
   --jobs J       render up to J sources at once (default: one per processor)
   --fail-on-clip exit with status 1 when an output was written clipped
   --             every argument after it is a source, also one starting with "-"
@@ -183,6 +201,11 @@ int Run(const CliRequest& request) {
       break;
   }
   const std::string programFolder = ProgramFolder();
+  // A render of a fitted curve needs no preset.
+  if (request.action == CliAction::Render && request.preset == 0) {
+    const std::optional<EqualizerState> fitted = FittedState(request, std::cerr);
+    return fitted ? RunRender(request, *fitted, programFolder) : kFailed;
+  }
   const PresetFileLocation presetFile = LocatePresetFile(programFolder);
   if (const std::string problem = PresetFileProblem(presetFile); !problem.empty()) {
     std::cerr << "veltrano-eq: cannot read the preset file " << problem << std::endl;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 
 #include "cli/cli_arguments.h"
+#include "core/equalizer_state.h"
 #include "presets/preset_file_location.h"
 
 namespace veq {
@@ -15,5 +17,11 @@ namespace veq {
 //   largest 0.84 dB at 7886 Hz, from 20 Hz to 16 kHz at 44100 Hz
 // Returns the exit status: 0 saved, 1 the file was refused or the preset not saved.
 int ImportCurve(const CliRequest& request, const PresetFileLocation& presetFile, std::ostream& err);
+
+// --render --import FILE: the settings the fit of the curve gives, as preset N would hold them
+// after --import FILE --into N, without a preset file read or written; `err` is told what was
+// skipped and how close the fit came, as for --import ("veltrano-eq: hd600.txt fitted
+// (bandwidth 2, gain 60%): RMS ..."). Nothing when the file was refused.
+std::optional<EqualizerState> FittedState(const CliRequest& request, std::ostream& err);
 
 }  // namespace veq

@@ -14,6 +14,8 @@
 #include "cli/batch_runner.h"
 #include "cli/interrupt_watch.h"
 #include "cli/probe_ahead.h"
+#include "cli/result_lines.h"
+#include "cli/source_result.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "jobs/descriptor_limit.h"
@@ -36,21 +38,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  std::string line;
-  bool rendered = false;
-  bool clipped = false;
-  bool interrupted = false;
-};
+using Outcome = SourceResult;
 
+Outcome Ended(SourceStatus status, const std::string& source, const std::string& reason) {
+  Outcome outcome;
+  outcome.status = status;
+  outcome.source = source;
+  outcome.reason = reason;
+  return outcome;
+}
+
+// The probe or the render ran, and gave no output.
 Outcome Failed(const std::string& source, const std::string& reason) {
-  return {"failed: " + source + ": " + reason};
+  return Ended(SourceStatus::kFailed, source, reason);
+}
+
+// Turned away before anything read the source's audio.
+Outcome Refused(const std::string& source, const std::string& reason) {
+  return Ended(SourceStatus::kRefused, source, reason);
 }
 
 Outcome Interruption(const std::string& source) {
-  Outcome outcome = Failed(source, "interrupted");
-  outcome.interrupted = true;
-  return outcome;
+  return Ended(SourceStatus::kInterrupted, source, "interrupted");
 }
 
 // The output's file name: the source's, with the extension replaced when one is given.
@@ -190,7 +199,7 @@ class SourceRenderer {
     plan.source = source;
     plan.sourcePath = GetShortPath(source);
     if (plan.sourcePath.empty()) {
-      plan.outcome = Failed(source, "no such file");
+      plan.outcome = Refused(source, "no such file");
       return plan;
     }
     // A pipe or a device would hold the probe up for ever, and a folder is no sound.
@@ -198,17 +207,17 @@ class SourceRenderer {
     const fs::file_type type = fs::status(plan.sourcePath, error).type();
     if (type != fs::file_type::regular) {
       plan.outcome =
-          Failed(source, type == fs::file_type::directory ? "is a folder" : "not a regular file");
+          Refused(source, type == fs::file_type::directory ? "is a folder" : "not a regular file");
       return plan;
     }
     // An empty file holds no sound, whatever its name says.
     if (IsEmptyFile(plan.sourcePath)) {
-      plan.outcome = Failed(source, "no audio");
+      plan.outcome = Refused(source, "no audio");
       return plan;
     }
     // ffmpeg chooses the output's format by its extension, which the source's name gives.
     if (request_.extension.empty() && fs::path(plan.sourcePath).extension().empty()) {
-      plan.outcome = Failed(source, "no extension to choose the output's format by (use --ext)");
+      plan.outcome = Refused(source, "no extension to choose the output's format by (use --ext)");
       return plan;
     }
     const std::string name = OutputName(plan.sourcePath, request_.extension);
@@ -216,7 +225,7 @@ class SourceRenderer {
     plan.outputPath = (folder_ / name).string();
     for (const std::string& path : sourcePaths_) {
       if (IsSameFile(plan.outputPath, path)) {
-        plan.outcome = Failed(source, plan.shown + " is a source file");
+        plan.outcome = Refused(source, plan.shown + " is a source file");
         return plan;
       }
     }
@@ -229,9 +238,13 @@ class SourceRenderer {
     const std::string& shown = plan.shown;
     const std::string& outputPath = plan.outputPath;
     if (WasJustWritten(outputPath)) {
-      return Failed(source, shown + " was just written from another source");
+      return Refused(source, shown + " was just written from another source");
     }
-    const Outcome skipped{"skipped: " + shown + " exists (use --overwrite)"};
+    // With --skip-existing an output that is there is a finished one: the staging never leaves
+    // a partial file under an output's name.
+    Outcome skipped = Ended(SourceStatus::kSkipped, source,
+                            request_.skipExisting ? "exists" : "exists (use --overwrite)");
+    skipped.output = shown;
     // Only a name that is there is skipped (not one too long to be looked up).
     std::error_code error;
     const fs::file_type taken = fs::symlink_status(outputPath, error).type();
@@ -242,7 +255,7 @@ class SourceRenderer {
     // The tools read the file checked here, whatever the name holds by the time they run.
     SourceFile::Refusal sourceRefusal;
     const std::optional<SourceFile> opened = SourceFile::Open(plan.sourcePath, sourceRefusal);
-    if (!opened) return Failed(source, SourceProblem(sourceRefusal));
+    if (!opened) return Refused(source, SourceProblem(sourceRefusal));
     const ProbeFacts probed = ProbeSource(programFolder_, *opened, ahead.Take(index, *opened));
     if (Interrupted()) return Interruption(source);
     // A probe that ran to its end and listed no audio stream: a picture, a video, a text.
@@ -252,7 +265,7 @@ class SourceRenderer {
 
     StagedOutput::Problem problem;
     std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, problem);
-    if (!staged) return Failed(source, OutputProblem(problem, shown, request_.outFolder));
+    if (!staged) return Refused(source, OutputProblem(problem, shown, request_.outFolder));
 
     progress_.Started(index, DurationSeconds(probed));
     ProgressFeed feed(progress_, index);
@@ -299,7 +312,7 @@ class SourceRenderer {
     switch (staged->MoveToOutput(request_.overwrite, reason)) {
       case StagedOutput::Move::kDone:
         NoteWritten(outputPath);
-        return Done(shown, ReadOutputPeak(outputs), notes, rate);
+        return Done(source, shown, outputs, probed, notes, rate);
       case StagedOutput::Move::kOutputExists:
         return skipped;
       case StagedOutput::Move::kFailed:
@@ -309,26 +322,28 @@ class SourceRenderer {
   }
 
  private:
-  // "done: OUT (peak -0.4 dBFS)", with what the output lacks of the source after the peak
-  // (`lacks`: how much of it was rendered, the streams left out) and then the filters left out
-  // at the source's rate: "done: OUT (peak -0.4 dBFS; cover picture left out; 8K band left out
-  // at 16000Hz)". Without a measured peak only the notes, if any, stand in the brackets.
-  Outcome Done(const std::string& shown, std::optional<double> peak,
-               const std::vector<std::string>& lacks, int rate) const {
-    Outcome outcome{"done: " + shown, true};
-    std::vector<std::string> notes;
-    if (peak) {
-      notes.push_back(DescribePeak(*peak));
-      outcome.clipped = PeakClips(*peak);
+  // A written output: its peak, what it lacks of the source (`lacks`: how much of it was
+  // rendered, the streams left out), the filters left out at the source's rate and how long
+  // it is.
+  Outcome Done(const std::string& source, const std::string& shown, const std::string& outputs,
+               const ProbeFacts& probed, const std::vector<std::string>& lacks, int rate) const {
+    Outcome outcome = Ended(SourceStatus::kDone, source, {});
+    outcome.output = shown;
+    outcome.peakDb = ReadOutputPeak(outputs);
+    outcome.clipped = outcome.peakDb && PeakClips(*outcome.peakDb);
+    outcome.notes = lacks;
+    const ChainModel chain = ModelEqString(state_.EqString, state_.MasterGain);
+    outcome.leftOutNote = LeftOutNote(chain, rate);
+    for (const std::size_t position : LeftOutFilters(chain, rate)) {
+      outcome.leftOut.push_back(FilterName(chain.filters[position]));
     }
-    notes.insert(notes.end(), lacks.begin(), lacks.end());
-    const std::string leftOut =
-        LeftOutNote(ModelEqString(state_.EqString, state_.MasterGain), rate);
-    if (!leftOut.empty()) notes.push_back(leftOut);
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-      outcome.line += (i == 0 ? " (" : "; ") + notes[i];
+    outcome.sampleRate = rate;
+    const int sourceRate = probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate;
+    if (const std::optional<long long> samples = ReadMeasuredSamples(outputs);
+        samples && sourceRate > 0) {
+      outcome.renderedSeconds = static_cast<double>(*samples) / sourceRate;
     }
-    if (!notes.empty()) outcome.line += ")";
+    if (!probed.durationEstimated) outcome.announcedSeconds = probed.durationSeconds;
     return outcome;
   }
 
@@ -400,7 +415,7 @@ int RenderSources(const CliRequest& request, const EqualizerState& state,
   };
   tasks.ended = [&](std::size_t i) {
     ran[i] = true;
-    batch.Print(out, outcomes[i].line);
+    batch.Print(out, request.json ? ResultJson(outcomes[i]) : ResultLine(outcomes[i]));
   };
   RunBatch(tasks, renders);
   batch.Finish();
@@ -409,8 +424,10 @@ int RenderSources(const CliRequest& request, const EqualizerState& state,
   bool anyClipped = false;
   for (std::size_t i = 0; i < count; ++i) {
     // A source the signal left alone, or one it stopped, makes the run an interrupted one.
-    if (!ran[i] || outcomes[i].interrupted) return kInterruptedStatus;
-    everyRendered = everyRendered && outcomes[i].rendered;
+    if (!ran[i] || outcomes[i].status == SourceStatus::kInterrupted) return kInterruptedStatus;
+    const bool finished = outcomes[i].status == SourceStatus::kDone ||
+                          (request.skipExisting && outcomes[i].status == SourceStatus::kSkipped);
+    everyRendered = everyRendered && finished;
     anyClipped = anyClipped || outcomes[i].clipped;
   }
   if (!everyRendered) return 1;

@@ -21,7 +21,8 @@ TEST(CliArgumentsTest, HelpAndVersion) {
     for (const char* part :
          {"--response N [--rate R]", "--render N SOURCE... --out FOLDER", "--ext EXT",
           "--import FILE --into N [--rate R]", "--export N --format apo|graphiceq|easyeffects",
-          "--overwrite", "--jobs J", "--fail-on-clip", "VELTRANO_PROGRAM_FOLDER", "Exit status"}) {
+          "--overwrite", "--jobs J", "--fail-on-clip", "--render --import FILE", "--json",
+          "--skip-existing", "VELTRANO_PROGRAM_FOLDER", "Exit status"}) {
       EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
   }
@@ -55,7 +56,7 @@ TEST(CliArgumentsTest, BadArgumentsGetOneLineAndStatusTwo) {
       {{"--response", "1", "--rate", "999"},
        "the sample rate must be a whole number of Hz from 1000 to 1000000, not '999'"},
       {{"--response", "1", "--rate", "48000", "--rate", "44100"}, "--rate given twice"},
-      {{"--render", "--out", "o"}, "--render needs a preset number from 1 to 6"},
+      {{"--render", "--out", "o"}, "--render needs a preset number from 1 to 6 or --import FILE"},
       {{"--render", "9", "a.wav", "--out", "o"}, "the preset number must be 1 to 6, not '9'"},
       {{"--render", "1", "--out", "o"}, "--render needs at least one source file"},
       {{"--render", "1", "a.wav"}, "--render needs --out FOLDER"},
@@ -82,6 +83,15 @@ TEST(CliArgumentsTest, BadArgumentsGetOneLineAndStatusTwo) {
        "--jobs must be a whole number from 1 to 1024, not 'all'"},
       {{"--render", "1", "a.wav", "--out", "o", "--jobs", "2", "--jobs", "3"},
        "--jobs given twice"},
+      {{"--render", "1", "a.wav", "--out", "o", "--overwrite", "--skip-existing"},
+       "--overwrite and --skip-existing cannot go together"},
+      {{"--render", "--import"}, "--import needs the file of a curve"},
+      {{"--render", "--import", "--out", "o"}, "--import needs the file of a curve"},
+      {{"--render", "--import", "t.txt", "--out", "o"}, "--render needs at least one source file"},
+      {{"--render", "--import", "t.txt", "a.wav", "--into", "2", "--out", "o"},
+       "unknown option '--into' for --render"},
+      {{"--render", "--import", "t.txt", "a.wav", "--out", "o", "--rate", "5"},
+       "the sample rate must be a whole number of Hz from 1000 to 1000000, not '5'"},
       {{"--import"}, "--import needs the file of a curve"},
       {{"--import", "--into", "1"}, "--import needs the file of a curve"},
       {{"--import", "a.wav"}, "--import needs --into N, the preset to save the fit in"},

@@ -50,8 +50,10 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
-std::vector<std::string> CommandOf(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv{VELTRANO_EQ_EXECUTABLE};
+std::vector<std::string> CommandOf(const std::vector<std::string>& arguments,
+                                   const std::vector<std::string>& launcher = {}) {
+  std::vector<std::string> argv = launcher;
+  argv.push_back(VELTRANO_EQ_EXECUTABLE);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   return argv;
 }
@@ -71,7 +73,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const std::filesystem::
   const TempDir capture;
   const std::string outFile = (capture / "out").string();
   const std::string errFile = (capture / "err").string();
-  std::vector<std::string> argv = CommandOf(arguments);
+  std::vector<std::string> argv = CommandOf(arguments, as.launcher);
   std::vector<std::string> environment = ChildEnvironment(programFolder, variables);
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> environmentPointers = Pointers(environment);

@@ -29,6 +29,9 @@ struct CliRunAs {
   std::optional<rlim_t> descriptorLimit;  // open descriptors, soft and hard limit alike
   bool refuseUnnamedFiles = false;        // as on a file system without them
   StandardOutput output = StandardOutput::kFile;
+  // A program that runs veltrano-eq, its absolute path and its arguments, put in front of it
+  // (GNU parallel, say); its exit status is the run's.
+  std::vector<std::string> launcher;
 };
 
 // Runs the built veltrano-eq with the arguments, its program folder pointed at
