@@ -330,6 +330,8 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   // band gain texts too, so that the EQ string is the snapshot's byte for byte.
   void ApplySnapshot(const SettingsSnapshot& snapshot, bool exactTexts);
   void ShowCompareNote();
+  // Switches a comparison on or off: the player and the status strip follow.
+  void ToggleCompare(bool& mode);
   // The bypass ends with a change of the settings; the player follows them again.
   void EndBypass();
   void PaintShownTarget(QPainter& painter);

@@ -15,11 +15,15 @@ PreviewValues Form1::PreviewValuesNow() const {
   return PreviewValuesFor(App().state, mode, OutputSampleRate());
 }
 
-void Form1::ToggleBypass() {
-  bypassed_ = !bypassed_;
+void Form1::ToggleCompare(bool& mode) {
+  mode = !mode;
   FollowPreview();
   ClearStatusNote();
   ShowCompareNote();
+}
+
+void Form1::ToggleBypass() {
+  ToggleCompare(bypassed_);
 }
 
 void Form1::EndBypass() {
@@ -29,10 +33,7 @@ void Form1::EndBypass() {
 }
 
 void Form1::ToggleLevelMatch() {
-  levelMatched_ = !levelMatched_;
-  FollowPreview();
-  ClearStatusNote();
-  ShowCompareNote();
+  ToggleCompare(levelMatched_);
 }
 
 void Form1::ShowCompareNote() {
