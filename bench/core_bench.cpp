@@ -1,33 +1,28 @@
-// The core alone, against the fake window: one band update and one bandwidth change.
+// The equalizer model alone, without a window: one band move and one bandwidth change (every
+// band updated, one rebuild).
 #include <benchmark/benchmark.h>
 
-#include "core/eq_string_builder.h"
-#include "core/tone_settings.h"
-#include "support/fake_equalizer_window.h"
+#include "core/equalizer_model.h"
 
 namespace veq {
 namespace {
 
-void BM_UpdateBand(benchmark::State& bench) {
-  EqualizerState state;
-  test::FakeEqualizerWindow window(state);
+void BM_MoveBand(benchmark::State& bench) {
+  EqualizerModel model;
   int step = 0;
   for (auto _ : bench) {
-    window.bands[5].value = (step++ % 25) - 12;
-    UpdateBand(state, window, 5);
-    benchmark::DoNotOptimize(state.EqString.data());
+    model.MoveBand(5, (step++ % 2 == 0) ? -3 : -2);
+    benchmark::DoNotOptimize(model.EqString().data());
   }
 }
-BENCHMARK(BM_UpdateBand);
+BENCHMARK(BM_MoveBand);
 
 void BM_BandWidthChange(benchmark::State& bench) {
-  EqualizerState state;
-  test::FakeEqualizerWindow window(state);
+  EqualizerModel model;
   int step = 0;
   for (auto _ : bench) {
-    window.bandWidth = 1 + (step++ % 254);
-    Slider3_Change(state, window);  // 32 rebuilds
-    benchmark::DoNotOptimize(state.EqString.data());
+    model.SetBandWidth(1 + (step++ % 2));
+    benchmark::DoNotOptimize(model.EqString().data());
   }
 }
 BENCHMARK(BM_BandWidthChange)->Unit(benchmark::kMicrosecond);

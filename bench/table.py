@@ -67,8 +67,8 @@ for arg, window in (("0", "EQ window hidden"), ("1", "EQ window shown")):
     row(f"Bandwidth slider dragged by the mouse, per step + repaint, {window}", fmt_ms(ms),
         "< 4.00 ms", ms < 4.0)
 
-# A preset click loads through the window's own sliders; the figure counts its EQ string
-# rebuilds too.
+# A preset click loads into the equalizer model as one intent and the window shows it once;
+# the figure counts its EQ string rebuilds too.
 for arg, window in (("0", "EQ window hidden"), ("1", "EQ window shown")):
     b = median(ui, f"BM_PresetClickPainted/{arg}")
     ms = b["real_time"] * UNIT_TO_MS[b["time_unit"]]

@@ -115,10 +115,12 @@ void GlideTick(benchmark::State& state, Repaint repaint) {
   ProgramSession session;
   PrepareEqWindow(session, static_cast<int>(state.range(0)));
   Form1& form = session.form();
+  // The ticks are the benchmark's, not the timer's.
+  form.StartGlide();
+  form.Timer3().SetEnabled(false);
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < kBandCount; ++i) form.Slider1(i).setValue(i % 2 == 0 ? -12 : 12);
-    form.GlideTicks = 0;
     // The repaint of the reset is not the tick's.
     if (repaint == Repaint::kYes) ProcessEvents();
     state.ResumeTiming();
@@ -138,7 +140,7 @@ void BM_GlideTickPainted(benchmark::State& state) {
 // A click on a preset option, by the mouse, to the painted window: presets 1 and 2 in turn,
 // each of which changes the range (every band back to 0), the bandwidth (every band) and every
 // band's position, the most a click can do. The counter "rebuilds" is the number of EQ string
-// rebuilds per click, counted as the EQ string window's text is written (twice a rebuild).
+// rebuilds per click, as the equalizer counts them.
 void BM_PresetClickPainted(benchmark::State& state) {
   ProgramSession session;
   std::ofstream(session.folder() / "AppPresets.ini")
@@ -148,22 +150,19 @@ void BM_PresetClickPainted(benchmark::State& state) {
          "-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:-3:LowCut=0:Range=1:BandWidth=020:AudioGain=140\r\n";
   PrepareEqWindow(session, static_cast<int>(state.range(0)));
   Form1& form = session.form();
-  int writes = 0;
-  const QMetaObject::Connection counting =
-      QObject::connect(LoadForm3()->Text1, &TextArea::Change, [&writes] { ++writes; });
   QTest::mouseClick(&form.Option1(1), Qt::LeftButton);
   ProcessEvents();
-  writes = 0;
+  const int rebuildsBefore = form.Model().ChainRebuilds();
   int clicks = 0;
   for (auto _ : state) {
     QTest::mouseClick(&form.Option1(clicks++ % 2 == 0 ? 2 : 1), Qt::LeftButton);
     ProcessEvents();
   }
-  QObject::disconnect(counting);
   if (form.Slider1(31).value() != (clicks % 2 == 0 ? 5 : -3)) {
     state.SkipWithError("the clicks did not load the presets");
   }
-  state.counters["rebuilds"] = clicks > 0 ? writes / 2.0 / clicks : 0;
+  const int rebuilds = form.Model().ChainRebuilds() - rebuildsBefore;
+  state.counters["rebuilds"] = clicks > 0 ? static_cast<double>(rebuilds) / clicks : 0;
   state.SetLabel(EqWindowLabel(static_cast<int>(state.range(0))));
 }
 

@@ -141,10 +141,9 @@ int WriteResult(const std::string& text, const char* what) {
 
 // The response of what a render at the rate would run; the filters it would leave out are
 // named, and are no error: the render runs fine without them.
-int RunResponse(const CliRequest& request, const EqualizerState& state) {
+int RunResponse(const CliRequest& request, const ChainModel& chain) {
   // A load that moved no band leaves the EQ string unbuilt; the tools then get the volume
   // filter alone.
-  const ChainModel chain = ModelEqString(state.EqString, state.MasterGain);
   const std::string leftOut = LeftOutNote(chain, request.sampleRate);
   if (!leftOut.empty()) std::cerr << "veltrano-eq: " << leftOut << std::endl;
   std::ostringstream csv;
@@ -153,9 +152,9 @@ int RunResponse(const CliRequest& request, const EqualizerState& state) {
 }
 
 // The export, on standard output (checked as every result is) or in the file of --out.
-int RunExport(const CliRequest& request, const EqualizerState& state) {
+int RunExport(const CliRequest& request, const ChainModel& chain) {
   std::ostringstream text;
-  const int status = ExportSettingsOf(request, state, text, std::cerr);
+  const int status = ExportSettingsOf(request, chain, text, std::cerr);
   if (status != 0 || text.str().empty()) return status;
   return WriteResult(text.str(), "the export");
 }
@@ -217,10 +216,13 @@ int Run(const CliRequest& request) {
               << PresetReadPath(presetFile.path, presetFile.startingFile) << std::endl;
     return kRefused;
   }
-  const EqualizerState state = SelectedPresetState(request.preset, presetFile);
-  if (request.action == CliAction::Response) return RunResponse(request, state);
-  if (request.action == CliAction::Export) return RunExport(request, state);
-  return RunRender(request, state, programFolder);
+  if (request.action == CliAction::Response) {
+    return RunResponse(request, SelectedPresetChain(request.preset, presetFile));
+  }
+  if (request.action == CliAction::Export) {
+    return RunExport(request, SelectedPresetChain(request.preset, presetFile));
+  }
+  return RunRender(request, SelectedPresetState(request.preset, presetFile), programFolder);
 }
 
 }  // namespace

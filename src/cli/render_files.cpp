@@ -1,8 +1,6 @@
 #include "cli/render_files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,17 +18,15 @@
 #include "core/response_model.h"
 #include "jobs/descriptor_limit.h"
 #include "jobs/dos_outputs.h"
-#include "jobs/in_process_probe.h"
 #include "jobs/output_peak.h"
-#include "jobs/output_plan.h"
 #include "jobs/output_readers.h"
 #include "jobs/probe_reader.h"
-#include "jobs/render_job.h"
+#include "jobs/render_refusal.h"
 #include "jobs/short_path.h"
 #include "jobs/source_file.h"
+#include "jobs/source_render.h"
 #include "jobs/staged_output.h"
 #include "jobs/time_report_reader.h"
-#include "jobs/tool_lines.h"
 
 namespace veq {
 
@@ -56,6 +52,11 @@ Outcome Failed(const std::string& source, const std::string& reason) {
 // Turned away before anything read the source's audio.
 Outcome Refused(const std::string& source, const std::string& reason) {
   return Ended(SourceStatus::kRefused, source, reason);
+}
+
+// In the words of the command line's final line.
+std::string Words(RenderRefusal refusal, const RefusalNames& names = {}) {
+  return RefusalText(refusal, RefusalWording::kCommandLine, names);
 }
 
 Outcome Interruption(const std::string& source) {
@@ -84,27 +85,12 @@ class InterruptStop {
   bool stopped_ = false;
 };
 
-// What the probe says of a source: what was found ahead of its turn, or FFmpeg's libraries read
-// it in this process when they can be loaded, else ffprobe does; nothing is known when ffprobe
-// could not start.
-ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source,
-                       std::optional<ProbeFacts> foundAhead) {
+// What the probe says of a source: what was found ahead of its turn, else what the probe
+// finds now.
+ProbeFacts Probe(const std::string& programFolder, const SourceFile& source,
+                 std::optional<ProbeFacts> foundAhead) {
   if (foundAhead) return *foundAhead;
-  if (std::optional<ProbeFacts> facts = ProbeInProcess(source.ToolPath(), source.InputFormat())) {
-    return *facts;
-  }
-  ProbeReader reader;
-  DOSOutputs runner;
-  InterruptStop stop(runner);
-  runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
-      [&reader, &stop](const std::string& chunk) {
-        reader.Receive(chunk);
-        stop.Check();
-      }));
-  const ToolLine line = ProbeLine(programFolder, source.ToolPath(), source.InputFormat());
-  runner.CommandLine(line.text, line.items, {source.Descriptor()});
-  runner.ExecuteCommand();
-  return reader.Facts();
+  return ProbeSource(programFolder, source, [] { return Interrupted(); });
 }
 
 // The whole seconds of the probe's duration; nothing when unknown or zero.
@@ -135,37 +121,6 @@ class ProgressFeed {
   const std::size_t index_;
   TimeReportReader reports_;
 };
-
-// Why the source that was planned cannot be read now, in the words of the final line.
-std::string SourceProblem(const SourceFile::Refusal& refusal) {
-  switch (refusal.problem) {
-    case SourceFile::Problem::kGone:
-      return "no longer there";
-    case SourceFile::Problem::kFolder:
-      return "is a folder";
-    case SourceFile::Problem::kNotAFile:
-      return "not a regular file";
-    case SourceFile::Problem::kUnreadable:
-      break;
-  }
-  return refusal.reason;
-}
-
-// Why the output could not be staged, in the words of the final line.
-std::string OutputProblem(const StagedOutput::Problem& problem, const std::string& shown,
-                          const std::string& outFolder) {
-  switch (problem.refusal) {
-    case StagedOutput::Refusal::kNotAFile:
-      return shown + " is not a regular file";
-    case StagedOutput::Refusal::kReadOnly:
-      return shown + " is read-only";
-    case StagedOutput::Refusal::kNameTooLong:
-      return shown + ": file name too long";
-    case StagedOutput::Refusal::kCannotCreate:
-      break;
-  }
-  return "cannot write in " + outFolder + ": " + problem.reason;
-}
 
 // One source of the batch, as far as it is known before anything runs: its path and its
 // output's, or the outcome that needs no tool.
@@ -199,7 +154,7 @@ class SourceRenderer {
     plan.source = source;
     plan.sourcePath = GetShortPath(source);
     if (plan.sourcePath.empty()) {
-      plan.outcome = Refused(source, "no such file");
+      plan.outcome = Refused(source, Words(RenderRefusal::kSourceMissing));
       return plan;
     }
     // A pipe or a device would hold the probe up for ever, and a folder is no sound.
@@ -207,17 +162,18 @@ class SourceRenderer {
     const fs::file_type type = fs::status(plan.sourcePath, error).type();
     if (type != fs::file_type::regular) {
       plan.outcome =
-          Refused(source, type == fs::file_type::directory ? "is a folder" : "not a regular file");
+          Refused(source, Words(type == fs::file_type::directory ? RenderRefusal::kSourceFolder
+                                                                 : RenderRefusal::kSourceNotAFile));
       return plan;
     }
     // An empty file holds no sound, whatever its name says.
     if (IsEmptyFile(plan.sourcePath)) {
-      plan.outcome = Refused(source, "no audio");
+      plan.outcome = Refused(source, Words(RenderRefusal::kNoAudio));
       return plan;
     }
     // ffmpeg chooses the output's format by its extension, which the source's name gives.
     if (request_.extension.empty() && fs::path(plan.sourcePath).extension().empty()) {
-      plan.outcome = Refused(source, "no extension to choose the output's format by (use --ext)");
+      plan.outcome = Refused(source, Words(RenderRefusal::kNoExtension));
       return plan;
     }
     const std::string name = OutputName(plan.sourcePath, request_.extension);
@@ -225,7 +181,8 @@ class SourceRenderer {
     plan.outputPath = (folder_ / name).string();
     for (const std::string& path : sourcePaths_) {
       if (IsSameFile(plan.outputPath, path)) {
-        plan.outcome = Refused(source, plan.shown + " is a source file");
+        plan.outcome =
+            Refused(source, Words(RenderRefusal::kOutputIsSource, {plan.shown, {}, {}, {}}));
         return plan;
       }
     }
@@ -243,7 +200,7 @@ class SourceRenderer {
     // With --skip-existing an output that is there is a finished one: the staging never leaves
     // a partial file under an output's name.
     Outcome skipped = Ended(SourceStatus::kSkipped, source,
-                            request_.skipExisting ? "exists" : "exists (use --overwrite)");
+                            request_.skipExisting ? "exists" : Words(RenderRefusal::kOutputTaken));
     skipped.output = shown;
     // Only a name that is there is skipped (not one too long to be looked up).
     std::error_code error;
@@ -253,19 +210,20 @@ class SourceRenderer {
     }
 
     // The tools read the file checked here, whatever the name holds by the time they run.
-    SourceFile::Refusal sourceRefusal;
-    const std::optional<SourceFile> opened = SourceFile::Open(plan.sourcePath, sourceRefusal);
-    if (!opened) return Refused(source, SourceProblem(sourceRefusal));
-    const ProbeFacts probed = ProbeSource(programFolder_, *opened, ahead.Take(index, *opened));
+    RenderRefusal refusal;
+    std::string detail;
+    std::optional<SourceFile> opened = OpenSourceToRender(plan.sourcePath, refusal, detail);
+    if (!opened) return Refused(source, Words(refusal, {{}, {}, {}, detail}));
+    const ProbeFacts probed = Probe(programFolder_, *opened, ahead.Take(index, *opened));
     if (Interrupted()) return Interruption(source);
-    // A probe that ran to its end and listed no audio stream: a picture, a video, a text.
-    if (probed.ended && probed.audioStreams.empty()) return Failed(source, "no audio stream");
-    const int rate =
-        JudgedSampleRate(probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate);
+    if (ProbedNoAudioStream(probed)) return Failed(source, Words(RenderRefusal::kNoAudioStream));
 
     StagedOutput::Problem problem;
     std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, problem);
-    if (!staged) return Refused(source, OutputProblem(problem, shown, request_.outFolder));
+    if (!staged) {
+      return Refused(source, Words(RefusalFor(problem.refusal),
+                                   {shown, request_.outFolder, {}, problem.reason}));
+    }
 
     progress_.Started(index, DurationSeconds(probed));
     ProgressFeed feed(progress_, index);
@@ -276,72 +234,43 @@ class SourceRenderer {
           feed.Receive(chunk);
           stop.Check();
         }));
-    const OutputPlan output = PlanOutput(probed, plan.sourcePath, staged->FilePath());
-    std::vector<std::string> options = output.options;
-    const std::vector<std::string> format = staged->FormatOptions();
-    options.insert(options.end(), format.begin(), format.end());
-    const ToolLine line =
-        RenderLine(programFolder_, opened->ToolPath(), state_.MasterGain, state_.EqString, rate,
-                   options, staged->Path(), opened->InputFormat());
-    runner.CommandLine(line.text, line.items, {opened->Descriptor(), staged->Descriptor()});
-    runner.ExitWait(kRenderExitWait);
+    const int rate = probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate;
+    SourceRender render(std::move(*opened), plan.sourcePath, source, probed, rate,
+                        std::move(*staged), shown);
+    render.Prepare(runner, programFolder_, state_.MasterGain, state_.EqString);
     runner.ExecuteCommand();
     if (Interrupted()) return Interruption(source);
 
-    // The tool names the files it was handed by descriptor; the user knows their names.
-    const std::string outputs = WithOutputName(
-        WithOutputName(runner.Outputs(), staged->Path(), shown), opened->ToolPath(), source);
-    if (!RenderSucceeded(runner.ExitStatus(), staged->Path())) {
-      if (!runner.ExitStatus() && outputs.empty()) {
-        const int error = runner.StartError();
-        return Failed(source,
-                      "ffmpeg could not be started from " + line.items.front() +
-                          (error != 0 && error != ENOENT ? std::string(": ") + std::strerror(error)
-                                                         : std::string()));
-      }
-      return Failed(source, RenderFailureReason(runner.ExitStatus(), outputs));
+    const RenderOutcome outcome = render.Finish(runner, false, request_.overwrite);
+    if (outcome.written) {
+      NoteWritten(outputPath);
+      return Done(source, shown, outcome, probed);
     }
-    // A header without a frame of sound after it: the file written would hold no audio.
-    if (RenderedNoAudio(outputs)) return Failed(source, "no audio");
-    std::vector<std::string> notes;
-    if (const std::optional<RenderedLength> length = ShortRender(outputs, probed)) {
-      notes.push_back(DescribeShortRender(*length));
-    }
-    notes.insert(notes.end(), output.notes.begin(), output.notes.end());
-    std::string reason;
-    switch (staged->MoveToOutput(request_.overwrite, reason)) {
-      case StagedOutput::Move::kDone:
-        NoteWritten(outputPath);
-        return Done(source, shown, outputs, probed, notes, rate);
-      case StagedOutput::Move::kOutputExists:
-        return skipped;
-      case StagedOutput::Move::kFailed:
-        break;
-    }
-    return Failed(source, "cannot store " + shown + ": " + reason);
+    if (outcome.refusal == RenderRefusal::kOutputTaken) return skipped;
+    if (outcome.refusal) return Failed(source, Words(*outcome.refusal, outcome.names));
+    return Failed(source, outcome.reason);
   }
 
  private:
-  // A written output: its peak, what it lacks of the source (`lacks`: how much of it was
-  // rendered, the streams left out), the filters left out at the source's rate and how long
-  // it is.
-  Outcome Done(const std::string& source, const std::string& shown, const std::string& outputs,
-               const ProbeFacts& probed, const std::vector<std::string>& lacks, int rate) const {
+  // A written output: its peak, what it lacks of the source (how much of it was rendered, the
+  // streams left out), the filters left out at the source's rate and how long it is.
+  Outcome Done(const std::string& source, const std::string& shown, const RenderOutcome& rendered,
+               const ProbeFacts& probed) const {
     Outcome outcome = Ended(SourceStatus::kDone, source, {});
     outcome.output = shown;
-    outcome.peakDb = ReadOutputPeak(outputs);
+    outcome.peakDb = rendered.peak;
     outcome.clipped = outcome.peakDb && PeakClips(*outcome.peakDb);
-    outcome.notes = lacks;
+    if (rendered.shortBy) outcome.notes.push_back(DescribeShortRender(*rendered.shortBy));
+    outcome.notes.insert(outcome.notes.end(), rendered.lacks.begin(), rendered.lacks.end());
+    outcome.leftOutNote = rendered.leftOut;
     const ChainModel chain = ModelEqString(state_.EqString, state_.MasterGain);
-    outcome.leftOutNote = LeftOutNote(chain, rate);
-    for (const std::size_t position : LeftOutFilters(chain, rate)) {
+    for (const std::size_t position : LeftOutFilters(chain, rendered.sampleRate)) {
       outcome.leftOut.push_back(FilterName(chain.filters[position]));
     }
-    outcome.sampleRate = rate;
+    outcome.sampleRate = rendered.sampleRate;
     const int sourceRate = probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate;
-    if (const std::optional<long long> samples = ReadMeasuredSamples(outputs);
-        samples && sourceRate > 0) {
-      outcome.renderedSeconds = static_cast<double>(*samples) / sourceRate;
+    if (rendered.samples && sourceRate > 0) {
+      outcome.renderedSeconds = static_cast<double>(*rendered.samples) / sourceRate;
     }
     if (!probed.durationEstimated) outcome.announcedSeconds = probed.durationSeconds;
     return outcome;

@@ -33,9 +33,8 @@ std::string WriteOut(const CliRequest& request, const std::string& text) {
 
 }  // namespace
 
-int ExportSettingsOf(const CliRequest& request, const EqualizerState& state, std::ostream& out,
+int ExportSettingsOf(const CliRequest& request, const ChainModel& chain, std::ostream& out,
                      std::ostream& err) {
-  const ChainModel chain = ModelEqString(state.EqString, state.MasterGain);
   if (const std::string problem = ExportProblem(chain); !problem.empty()) {
     err << kPrefix << "preset " << request.preset << " cannot be exported: " << problem
         << std::endl;

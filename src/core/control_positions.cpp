@@ -1,7 +1,6 @@
 #include "core/control_positions.h"
 
-#include "core/eq_string_builder.h"
-#include "core/equalizer_state.h"
+#include "core/eq_chain.h"
 
 namespace veq {
 
@@ -14,11 +13,12 @@ double MasterGainOf(int gainSlider) {
 }
 
 ChainModel ModelControls(const ControlPositions& controls) {
-  EqualizerState state;
-  for (int i = 0; i < kBandCount; ++i) state.BandGain[i] = BandGainText(controls.bands[i]);
-  state.BandWidth = static_cast<std::int16_t>(controls.bandWidth);
-  state.LowCutMode = static_cast<std::int16_t>(controls.lowCutMode);
-  return ModelEqString(AssembleEqString(state), MasterGainOf(controls.gainSlider));
+  // Every band as the window holds it once set: updated, at its slider's position.
+  EqChain chain;
+  for (int i = 0; i < kBandCount; ++i) chain.bands[i] = {controls.bands[i], true};
+  chain.bandWidth = controls.bandWidth;
+  chain.lowCut = controls.lowCutMode == 0;
+  return ToChainModel(ChainFilters(chain), MasterGainOf(controls.gainSlider));
 }
 
 }  // namespace veq

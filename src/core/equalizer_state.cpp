@@ -1,14 +1,19 @@
 #include "core/equalizer_state.h"
 
+#include "core/eq_chain.h"
+
 namespace veq {
 
-void ResetBands(EqualizerState& state) {
-  state.BandWidth = 1;
-  state.BandGain.fill(std::string(1, '0'));
-}
-
-void SetBandLabels(EqualizerWindow& window) {
-  for (int i = 0; i < kBandCount; ++i) window.SetBandLabelText(i, std::string(BandTable[i].label));
+void StoreSettings(const EqualizerModel& model, EqualizerState& state) {
+  state.MasterGain = model.MasterGain();
+  state.BandWidth = static_cast<std::int16_t>(model.BandWidth());
+  state.RangeMode = static_cast<std::int16_t>(model.RangeMode());
+  state.LowCutMode = static_cast<std::int16_t>(model.LowCutMode());
+  state.CurrentPreset = static_cast<std::int16_t>(model.CurrentPreset());
+  state.EqString = model.EqString();
+  for (int band = 0; band < kBandCount; ++band) {
+    state.BandGain[band] = GainText({band, model.BandWidth(), model.Band(band)});
+  }
 }
 
 }  // namespace veq

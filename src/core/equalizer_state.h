@@ -5,12 +5,12 @@
 #include <string>
 
 #include "core/band_table.h"
-#include "core/equalizer_window.h"
+#include "core/equalizer_model.h"
 
 namespace veq {
 
-// The one record of the current settings. The program holds exactly one; every
-// routine that reads or writes settings is given that instance.
+// The settings the render and the command line read: the window writes them from its
+// equalizer model after every change, the command line from the model of its preset.
 struct EqualizerState {
   EqualizerState() { BandGain.fill("0"); }
 
@@ -25,10 +25,8 @@ struct EqualizerState {
   std::string EqString;
 };
 
-// Band width 1 and every band gain "0"; sliders and the EQ string are not touched.
-void ResetBands(EqualizerState& state);
-
-// Writes each band's label from the band table under its slider.
-void SetBandLabels(EqualizerWindow& window);
+// Writes the model's settings, its EQ string and its band gain texts into the record; the
+// preset file's place is left as it is.
+void StoreSettings(const EqualizerModel& model, EqualizerState& state);
 
 }  // namespace veq

@@ -108,11 +108,7 @@ double PinkNoiseLevelChangeDb(const ToolItem& item, int sampleRate) {
 }
 
 double LevelMatchCorrectionDb(const ToolItem& item, int sampleRate) {
-  return LevelMatchCorrectionDb(ToChainModel(item.filters, item.masterGain), sampleRate);
-}
-
-double LevelMatchCorrectionDb(const ChainModel& chain, int sampleRate) {
-  const double change = PinkNoiseLevelChangeDb(chain, sampleRate);
+  const double change = PinkNoiseLevelChangeDb(item, sampleRate);
   return std::isfinite(change) ? -change : 0;
 }
 

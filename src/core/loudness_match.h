@@ -31,7 +31,5 @@ double PinkNoiseLevelChangeDb(const ToolItem& item, int sampleRate);
 // level change, so a setting that makes pink noise 3.2 dB louder plays 3.2 dB quieter. A
 // silent item (master gain 0) has nothing to match and gets 0.
 double LevelMatchCorrectionDb(const ToolItem& item, int sampleRate);
-// The same for a chain as the response model reads it from an EQ string.
-double LevelMatchCorrectionDb(const ChainModel& chain, int sampleRate);
 
 }  // namespace veq

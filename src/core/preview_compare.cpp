@@ -2,25 +2,25 @@
 
 #include <cmath>
 
-#include "core/eq_string_builder.h"
 #include "core/loudness_match.h"
-#include "core/response_model.h"
+#include "core/tool_item.h"
 
 namespace veq {
 
-PreviewValues PreviewValuesFor(const EqualizerState& state, PreviewCompare mode, int sampleRate) {
+PreviewValues PreviewValuesFor(const EqChain& chain, double masterGain, PreviewCompare mode,
+                               int sampleRate) {
   PreviewValues values;
   if (mode == PreviewCompare::kBypassed) {
-    EqualizerState flat = state;
-    flat.BandGain.fill("0");
-    values.eqString = AssembleEqString(flat);
+    EqChain flat = chain;
+    flat.bands.fill(BandSetting{});
+    values.eqString = EqStringText(flat);
     return values;
   }
-  values.eqString = AssembleEqString(state);
-  values.masterGain = state.MasterGain;
+  values.eqString = EqStringText(chain);
+  values.masterGain = masterGain;
   if (mode == PreviewCompare::kLevelMatched) {
     const double correction =
-        LevelMatchCorrectionDb(ModelEqString(values.eqString, state.MasterGain), sampleRate);
+        LevelMatchCorrectionDb(MakeToolItem(chain, masterGain, sampleRate), sampleRate);
     values.correctionDb = correction;
     values.masterGain *= std::pow(10.0, correction / 20);
   }

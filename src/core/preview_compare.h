@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/equalizer_state.h"
+#include "core/eq_chain.h"
 
 namespace veq {
 
@@ -20,12 +20,14 @@ struct PreviewValues {
   std::optional<double> correctionDb;
 };
 
-// The values the preview hears in the mode, at the rate the tools run the chain:
+// The values the preview hears of the settings' chain and master gain in the mode, at the rate
+// the tools run the chain:
 // - off: the master gain and the chain as the settings give them now;
 // - bypassed: volume 1 and the same chain with every band's gain 0, so that only values
 //   change and the running player takes the switch as live commands (the low cut, a filter
 //   and not a value, stays as chosen);
 // - loudness matched: the chain, the master gain corrected by LevelMatchCorrectionDb.
-PreviewValues PreviewValuesFor(const EqualizerState& state, PreviewCompare mode, int sampleRate);
+PreviewValues PreviewValuesFor(const EqChain& chain, double masterGain, PreviewCompare mode,
+                               int sampleRate);
 
 }  // namespace veq

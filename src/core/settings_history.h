@@ -1,22 +1,21 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "core/band_table.h"
 #include "core/control_positions.h"
+#include "core/eq_chain.h"
 
 namespace veq {
 
-// One step of the undo history: where the controls stood, and each band's gain text as the EQ
-// string held it then ("0" for a band never moved, "-0" for one moved back to 0), so that going
-// back gives the EQ string of that moment byte for byte.
+// One step of the undo history: where the controls stood, and the chain the EQ string was built
+// from then (each band's gain text, "0" for a band never moved and "-0" for one moved back to 0,
+// and the low cut it held), so that going back gives the EQ string of that moment byte for byte.
+// Nothing was built before the first change.
 struct SettingsSnapshot {
   ControlPositions controls;
-  std::array<std::string, kBandCount> bandGains;
+  std::optional<EqChain> built;
 };
 
 bool SameControls(const ControlPositions& a, const ControlPositions& b);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 
 #include "jobs/unique_fd.h"
 
@@ -61,12 +62,22 @@ class DOSOutputs::ActiveRun {
   }
 
   int ReadEnd() const { return mReadEnd.Get(); }
+  // One chunk text for the whole run, read into directly: its storage is allocated once, and
+  // after a full read, the usual case, making room for the next one costs nothing.
+  std::string& Chunk() { return mChunk; }
 
  private:
   DOSOutputs& mRunner;
   const std::shared_ptr<ChildProcess> mChild;
   UniqueFd mReadEnd;
+  std::string mChunk;
 };
+
+DOSOutputs::DOSOutputs() = default;
+
+DOSOutputs::~DOSOutputs() {
+  mStarted.reset();
+}
 
 void DOSOutputs::CommandLine(const std::string& text, std::vector<std::string> items,
                              std::vector<int> inherited) {
@@ -75,39 +86,63 @@ void DOSOutputs::CommandLine(const std::string& text, std::vector<std::string> i
   mInherited = std::move(inherited);
 }
 
-std::string DOSOutputs::ExecuteCommand() {
+std::unique_ptr<DOSOutputs::ActiveRun> DOSOutputs::StartRun() {
   mExitStatus.reset();
   mStartError = 0;
-  if (mCommand.empty()) return {};
+  if (mCommand.empty()) return nullptr;
 
   UniqueFd readEnd;
   UniqueFd writeEnd;
   if (!MakeOutputPipe(readEnd, writeEnd)) {
     mStartError = errno;
-    return {};
+    return nullptr;
   }
   auto child = ChildProcess::Start(mItems, writeEnd.Get(), mInherited, &mStartError);
-  if (!child) return {};
+  if (!child) return nullptr;
   writeEnd.Reset();  // from now on only the child holds the write end
 
-  const ActiveRun run(*this, std::move(child), std::move(readEnd));
+  auto run = std::make_unique<ActiveRun>(*this, std::move(child), std::move(readEnd));
   mOutputs.Clear();
-  // One chunk text for the whole run, read into directly: its storage is allocated once, and
-  // after a full read, the usual case, making room for the next one costs nothing.
-  std::string chunk;
-  for (;;) {
-    chunk.resize(kReadSize);
-    ssize_t count;
-    do {
-      count = read(run.ReadEnd(), chunk.data(), kReadSize);
-    } while (count < 0 && errno == EINTR);
-    // One character per byte; the end of the output (or a failed read) gives the empty chunk.
-    chunk.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-    mOutputs.Append(chunk);
-    RaiseReceiveOutputs(chunk);
-    if (count <= 0) break;
+  return run;
+}
+
+bool DOSOutputs::ReadChunk(ActiveRun& run) {
+  std::string& chunk = run.Chunk();
+  chunk.resize(kReadSize);
+  ssize_t count;
+  do {
+    count = read(run.ReadEnd(), chunk.data(), kReadSize);
+  } while (count < 0 && errno == EINTR);
+  // One character per byte; the end of the output (or a failed read) gives the empty chunk.
+  chunk.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+  mOutputs.Append(chunk);
+  RaiseReceiveOutputs(chunk);
+  return count > 0;
+}
+
+std::string DOSOutputs::ExecuteCommand() {
+  const std::unique_ptr<ActiveRun> run = StartRun();
+  if (!run) return {};
+  while (ReadChunk(*run)) {
   }
   return mOutputs.Text();
+}
+
+bool DOSOutputs::StartCommand() {
+  if (mStarted) return false;
+  mStarted = StartRun();
+  return mStarted != nullptr;
+}
+
+int DOSOutputs::OutputDescriptor() const {
+  return mStarted ? mStarted->ReadEnd() : -1;
+}
+
+bool DOSOutputs::ReadOutputs() {
+  if (!mStarted) return false;
+  if (ReadChunk(*mStarted)) return true;
+  mStarted.reset();  // the child is reaped, or left to the background
+  return false;
 }
 
 void DOSOutputs::Stop(std::chrono::milliseconds grace) {

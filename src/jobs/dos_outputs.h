@@ -16,18 +16,23 @@ namespace veq {
 // Runs one console command as a child process and streams what it writes.
 //
 // The child's standard output and standard error share one pipe, so their texts arrive in the
-// order written; its standard input is empty. ExecuteCommand reads the pipe on the calling thread
-// in blocking reads of at most 256 bytes and raises ReceiveOutputs once per read, the last time
-// with empty text when the output has ended, while it collects the whole text in mOutputs.
-// A handler may start another run (of any runner); that run executes nested inside the handler.
+// order written; its standard input is empty. The pipe is read in reads of at most 256 bytes,
+// each raising ReceiveOutputs once, the last time with empty text when the output has ended,
+// while the whole text is collected in mOutputs. ExecuteCommand reads a run to its end on the
+// calling thread (the command line); StartCommand starts one that an event loop reads, one
+// ReadOutputs each time OutputDescriptor() has something to read (the window, through
+// platform/output_watch). A handler may start another run (of any runner).
 //
-// The runner is used from one thread. Whoever calls ExecuteCommand keeps the runner alive until
-// it returns (the jobs run through a local shared_ptr, see RunnerSlot).
+// The runner is used from one thread. Whoever reads a run keeps the runner alive until the run
+// has ended.
 class DOSOutputs {
  public:
   using ReceiveOutputsHandler = std::function<void(const std::string& CommandOutputs)>;
 
-  DOSOutputs() = default;
+  DOSOutputs();
+  // A started run still going on ends here: its pipe closes, and its child is reaped or left
+  // to the background.
+  ~DOSOutputs();
   DOSOutputs(const DOSOutputs&) = delete;
   DOSOutputs& operator=(const DOSOutputs&) = delete;
 
@@ -46,6 +51,16 @@ class DOSOutputs {
   // cannot start. The child is not waited for beyond a short moment after its output ends
   // (ExitWait); one that keeps running is reaped in the background.
   std::string ExecuteCommand();
+
+  // Starts the same run for a reader that waits for its output elsewhere. False, raising no
+  // event, when the command is empty, the child cannot start or a run started so is going on.
+  bool StartCommand();
+  // The pipe to wait on until it can be read; -1 when no started run is going on.
+  int OutputDescriptor() const;
+  // Reads the started run once (waiting until something or the end comes) and raises
+  // ReceiveOutputs with what it read. False once the output has ended: the empty chunk has
+  // been raised and the run is over (ExitStatus tells how it ended).
+  bool ReadOutputs();
 
   // How long a run waits for its child to exit once its output has ended: 100 ms unless set.
   // A render, whose success the exit status tells, waits longer for a tool that a loaded
@@ -76,6 +91,9 @@ class DOSOutputs {
   using Subscribers = std::vector<std::shared_ptr<const ReceiveOutputsHandler>>;
   class ActiveRun;
 
+  std::unique_ptr<ActiveRun> StartRun();
+  // One read of the run; false when it gave the end of the output.
+  bool ReadChunk(ActiveRun& run);
   void RaiseReceiveOutputs(const std::string& chunk) const;
   bool IsSubscribed(const std::shared_ptr<const ReceiveOutputsHandler>& handler) const;
 
@@ -90,6 +108,7 @@ class DOSOutputs {
   std::shared_ptr<const Subscribers> mSubscribers;
   std::mutex mRunningMutex;
   std::vector<std::shared_ptr<ChildProcess>> mRunning;
+  std::unique_ptr<ActiveRun> mStarted;  // the run StartCommand started
 };
 
 }  // namespace veq

@@ -1,6 +1,7 @@
 #include "presets/preset_from_controls.h"
 
-#include "presets/headless_equalizer.h"
+#include "core/equalizer_model.h"
+#include "presets/preset_loading.h"
 
 namespace veq {
 
@@ -8,29 +9,31 @@ namespace {
 
 // The controls set as the window's user would: the range first, which puts every band at 0,
 // the band positions last.
-void SetControls(HeadlessEqualizer& equalizer, const ControlPositions& controls) {
-  equalizer.SelectRangeOption(controls.rangeMode);
-  equalizer.SelectLowCutOption(controls.lowCutMode);
-  equalizer.SetBandWidthSliderValue(controls.bandWidth);
-  equalizer.SetGainSliderValue(controls.gainSlider);
-  for (int i = 0; i < kBandCount; ++i) equalizer.SetBandSliderValue(i, controls.bands[i]);
+void SetControls(EqualizerModel& model, const ControlPositions& controls) {
+  model.SelectRangeOption(controls.rangeMode);
+  model.SelectLowCutOption(controls.lowCutMode);
+  model.SetBandWidth(controls.bandWidth);
+  model.SetGain(controls.gainSlider);
+  for (int band = 0; band < kBandCount; ++band) model.MoveBand(band, controls.bands[band]);
 }
 
 }  // namespace
 
 EqualizerState ControlsState(const ControlPositions& controls) {
   // No preset is read or saved here.
-  HeadlessEqualizer equalizer(PresetFileLocation{});
-  SetControls(equalizer, controls);
-  return equalizer.State();
+  EqualizerModel model;
+  SetControls(model, controls);
+  EqualizerState state;
+  StoreSettings(model, state);
+  return state;
 }
 
 PresetSaveResult SaveControlsAsPreset(int number, const ControlPositions& controls,
                                       const PresetFileLocation& presetFile) {
-  HeadlessEqualizer equalizer(presetFile);
-  SetControls(equalizer, controls);
-  equalizer.State().CurrentPreset = static_cast<std::int16_t>(number);
-  return SavePreset(equalizer.State(), equalizer).value_or(PresetSaveResult{});
+  EqualizerModel model;
+  SetControls(model, controls);
+  model.ChoosePreset(number);
+  return SavePreset(model, presetFile).value_or(PresetSaveResult{});
 }
 
 }  // namespace veq

@@ -30,4 +30,16 @@ void LoadPreset(EqualizerModel& model, const PresetFileLocation& presetFile, int
   model.ShowPresetReadout();
 }
 
+std::optional<PresetSaveResult> SavePreset(const EqualizerModel& model,
+                                           const PresetFileLocation& presetFile) {
+  if (model.CurrentPreset() == 0) return std::nullopt;
+  PresetSettings settings;
+  for (int band = 0; band < kBandCount; ++band) settings.bands[band] = model.Band(band).position;
+  settings.lowCutMode = model.LowCutMode();
+  settings.rangeMode = model.RangeMode();
+  settings.bandWidth = model.BandWidth();
+  settings.masterGain = model.MasterGain();
+  return SavePresetSettings(model.CurrentPreset(), settings, presetFile);
+}
+
 }  // namespace veq

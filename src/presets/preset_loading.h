@@ -2,6 +2,7 @@
 
 #include "core/equalizer_model.h"
 #include "presets/preset_file_location.h"
+#include "presets/preset_store.h"
 
 namespace veq {
 
@@ -16,5 +17,11 @@ void SelectPreset(EqualizerModel& model, const PresetFileLocation& presetFile, i
 // the read-out. A preset never saved reads as "1"; an empty value applies nothing but the
 // read-out.
 void LoadPreset(EqualizerModel& model, const PresetFileLocation& presetFile, int number);
+
+// "Save Preset": the model's band positions, low cut, range, bandwidth and master gain stored
+// as its current preset (SavePresetSettings); no setting changes. Nothing is done, and nothing
+// is returned, while no preset is chosen.
+std::optional<PresetSaveResult> SavePreset(const EqualizerModel& model,
+                                           const PresetFileLocation& presetFile);
 
 }  // namespace veq

@@ -1,6 +1,7 @@
 #include "presets/preset_lookup.h"
 
-#include "presets/headless_equalizer.h"
+#include "core/equalizer_model.h"
+#include "presets/preset_loading.h"
 #include "presets/preset_store.h"
 #include "presets/profile_file.h"
 
@@ -27,10 +28,20 @@ bool PresetIsSaved(int number, const PresetFileLocation& presetFile) {
          kAbsent;
 }
 
+ChainModel SelectedPresetChain(int number, const PresetFileLocation& presetFile) {
+  EqualizerModel model;
+  SelectPreset(model, presetFile, number);
+  return model.OutputChain();
+}
+
 EqualizerState SelectedPresetState(int number, const PresetFileLocation& presetFile) {
-  HeadlessEqualizer equalizer(presetFile);
-  SelectPreset(equalizer.State(), equalizer, number);
-  return equalizer.State();
+  EqualizerModel model;
+  SelectPreset(model, presetFile, number);
+  EqualizerState state;
+  state.PresetFilePath = presetFile.path;
+  state.PresetStartingFile = presetFile.startingFile;
+  StoreSettings(model, state);
+  return state;
 }
 
 }  // namespace veq

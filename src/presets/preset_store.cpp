@@ -27,46 +27,14 @@ std::string PresetSection(int number) {
   return "Preset#" + std::to_string(number);
 }
 
-void Option1_Click(EqualizerState& state, PresetWindow& window, std::int16_t& glideTicks,
-                   int index) {
-  glideTicks = 0;
-  SelectPreset(state, window, index);
-}
-
-void SelectPreset(EqualizerState& state, PresetWindow& window, int number) {
-  state.CurrentPreset = static_cast<std::int16_t>(number);
-  if (number == 0) window.EnableGlideTimer();
-  window.SetPresetCaption("Preset Settings: " + std::to_string(state.CurrentPreset));
-  LoadPreset(state, window, state.CurrentPreset);
-}
-
 std::string ReadPresetText(int number, const std::string& path, const std::string& startingFile) {
   return ReadProfileString(PresetSection(number), kPresetKey, kNeverSaved,
                            PresetReadPath(path, startingFile));
 }
 
-void LoadPreset(EqualizerState& state, PresetWindow& window, int number) {
-  const std::string text = ReadPresetText(number, state.PresetFilePath, state.PresetStartingFile);
-  if (!text.empty()) {
-    const PresetFields fields = ParsePresetValue(text);
-    // The range goes first: its change puts every band at 0, and the stored band
-    // positions are set last so that they stay.
-    if (fields.rangeOption) window.SelectRangeOption(*fields.rangeOption);
-    if (fields.lowCutOption) window.SelectLowCutOption(*fields.lowCutOption);
-    if (fields.bandWidth) window.SetBandWidthSliderValue(*fields.bandWidth);
-    if (fields.gain) window.SetGainSliderValue(*fields.gain);
-    window.RunGainSliderScroll();
-    for (int i = 0; i < kBandCount; ++i) {
-      if (fields.bands[i]) window.SetBandSliderValue(i, *fields.bands[i]);
-    }
-  }
-  window.SetValueReadout("Selected Frequency Value:  0db");
-}
-
-std::optional<PresetSaveResult> SavePreset(const EqualizerState& state,
-                                           const PresetWindow& window) {
-  if (state.CurrentPreset == 0) return std::nullopt;
-  const std::string source = PresetReadPath(state.PresetFilePath, state.PresetStartingFile);
+PresetSaveResult SavePresetSettings(int number, const PresetSettings& settings,
+                                    const PresetFileLocation& presetFile) {
+  const std::string source = PresetReadPath(presetFile.path, presetFile.startingFile);
   ProfileFile file(source);
   // Saving over a file that could not be read would drop every other preset in it.
   if (!file.ReadError().empty()) {
@@ -74,21 +42,15 @@ std::optional<PresetSaveResult> SavePreset(const EqualizerState& state,
   }
 
   // The deletion and the write of the profile functions, reaching the disk as one step.
-  const std::string section = PresetSection(state.CurrentPreset);
+  const std::string section = PresetSection(number);
   file.Delete(section, kPresetKey);
-  PresetSettings settings;
-  for (int i = 0; i < kBandCount; ++i) settings.bands[i] = window.BandSliderValue(i);
-  settings.lowCutMode = state.LowCutMode;
-  settings.rangeMode = state.RangeMode;
-  settings.bandWidth = state.BandWidth;
-  settings.masterGain = state.MasterGain;
   file.Write(section, kPresetKey, BuildPresetValue(settings));
 
-  if (const std::string error = MakeFolderFor(state.PresetFilePath); !error.empty()) {
-    return PresetSaveResult{false, LowerFirst(error), state.PresetFilePath};
+  if (const std::string error = MakeFolderFor(presetFile.path); !error.empty()) {
+    return PresetSaveResult{false, LowerFirst(error), presetFile.path};
   }
-  const FileReplaceResult replaced = ReplaceFileContent(state.PresetFilePath, file.Bytes());
-  return PresetSaveResult{replaced.replaced, LowerFirst(replaced.reason), state.PresetFilePath};
+  const FileReplaceResult replaced = ReplaceFileContent(presetFile.path, file.Bytes());
+  return PresetSaveResult{replaced.replaced, LowerFirst(replaced.reason), presetFile.path};
 }
 
 }  // namespace veq

@@ -24,12 +24,8 @@ void AppMain(const std::optional<std::string>& source) {
   const PresetFileLocation presetFile = LocatePresetFile(ProgramFolder());
   app.state.PresetFilePath = presetFile.path;
   app.state.PresetStartingFile = presetFile.startingFile;
-  app.state.MasterGain = 0;
-  app.state.RangeMode = 0;
-  app.state.LowCutMode = 1;
 
   form->BuildBandControls();
-  ResetBands(app.state);
 
   form->Label6().hide();
   form->Timer3().SetEnabled(false);

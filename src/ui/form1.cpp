@@ -1,9 +1,10 @@
 #include "ui/form1.h"
 
+#include <QButtonGroup>
 #include <QColor>
 
-#include "core/eq_string_builder.h"
-#include "core/tone_settings.h"
+#include "core/band_table.h"
+#include "core/equalizer_state.h"
 #include "platform/appearance.h"
 #include "platform/program_icon.h"
 #include "ui/app_state.h"
@@ -32,6 +33,7 @@ Form1::Form1() : Window(nullptr, WindowKind::kMain) {
   BuildFormControls();
   Picture1(0).SetBackgroundPainter(
       [this](QPainter& painter, const QRect& dirty) { PaintResponseCurve(painter, dirty); });
+  model_.SetObserver([this](const EqualizerChanges& changes) { ShowChanges(changes); });
   // Designed values raise no events; handlers take over from here.
   WireHandlers();
   commands_ = new BandPanelCommands(*this);
@@ -44,7 +46,9 @@ void Form1::WireHandlers() {
   connect(this, &Surface::MouseMove, this, &Form1::Form_MouseMove);
 
   command1_.On(&Button::Click, [this](int i) { Command1_Click(i); });
-  option1_.On(&OptionButton::Click, [this](int i) { Option1_Click(i); });
+  // The option groups tell the user's clicks, also on the selected option; selecting an
+  // option to show the model tells nothing.
+  connect(OptionGroup(option1_), &QButtonGroup::idClicked, this, &Form1::Option1_Click);
   // Every way of closing the main window ends the program; a close is never cancelled.
   connect(this, &Window::Unloading, this, &Form1::CleanUnload);
 
@@ -59,8 +63,8 @@ void Form1::WireHandlers() {
 
   label4_.On(&Label::MouseUp, [this](int i) { Label4_MouseUp(i); });
   label4_.On(&Label::MouseMove, [this](int i) { Label4_MouseMove(i); });
-  option2_.On(&OptionButton::Click, [this](int i) { Option2_Click(i); });
-  option3_.On(&OptionButton::Click, [this](int i) { Option3_Click(i); });
+  connect(OptionGroup(option2_), &QButtonGroup::idClicked, this, &Form1::Option2_Click);
+  connect(OptionGroup(option3_), &QButtonGroup::idClicked, this, &Form1::Option3_Click);
   option3_.On(&OptionButton::MouseMove, [this](int i) { Option3_MouseMove(i); });
   connect(check1_, &CheckBox::Click, this, &Form1::Check1_Click);
 
@@ -74,7 +78,7 @@ void Form1::WireHandlers() {
 void Form1::Form_Load() {
   SetSliderTipActive(Slider2(), 0);
   SetSliderTipActive(Slider3(), 0);
-  Slider2_Change();
+  ShowModel();
 }
 
 void Form1::Form_Resize() {
@@ -86,132 +90,161 @@ void Form1::Form_Resize() {
   SetOuterSizeTwips(kOuterWidthTwips, kOuterHeightTwips);
 }
 
+// The controls' handling: each hands its intent to the model, unless the control was set to
+// show the model.
+
 void Form1::Slider1_Change(int index) {
-  veq::Slider1_Change(App().state, *this, index);
-  SettingsChanged();
+  if (!showing_) model_.MoveBand(index, Slider1(index).value());
 }
 
 void Form1::Slider2_Change() {
-  veq::Slider2_Change(App().state, *this);
-  FollowPreview();
-  SettingsChanged();
+  if (!showing_) model_.SetGain(Slider2().value());
 }
 
 void Form1::Slider3_Change() {
-  veq::Slider3_Change(App().state, *this);
-  SettingsChanged();
+  if (!showing_) model_.SetBandWidth(Slider3().value());
 }
 
 void Form1::Label4_MouseUp(int index) {
-  veq::Label4_MouseUp(App().state, *this, index);
+  model_.ClickGainLabel(index);
 }
 
 void Form1::Option2_Click(int index) {
-  veq::Option2_Click(App().state, *this, index);
-  // The scale changes even when no band moves.
-  ResponseChanged();
-  SettingsChanged();
+  model_.ChooseRange(index);
 }
 
 void Form1::Option3_Click(int index) {
-  veq::Option3_Click(App().state, *this, index);
-  ClearStatusNote();  // the low cut shows in the chain only at its next rebuild
-  // The player follows the option at once.
-  FollowPreview();
-  SettingsChanged();
+  model_.ChooseLowCut(index);
 }
 
-int Form1::BandSliderCount() const {
-  return slider1_.Count();
+QButtonGroup* Form1::OptionGroup(const ControlArray<OptionButton>& options) {
+  auto* group = new QButtonGroup(this);
+  for (const auto& [index, option] : options) group->addButton(option, index);
+  return group;
 }
 
-int Form1::BandSliderValue(int index) const {
-  return Slider1(index).value();
+void Form1::ShowStatusNote(StatusNote note) {
+  model_.ShowNote(std::move(note));
 }
 
-int Form1::BandSliderMin(int index) const {
-  return Slider1(index).minimum();
+PresetFileLocation Form1::PresetFile() const {
+  return {App().state.PresetFilePath, App().state.PresetStartingFile};
 }
 
-void Form1::SetBandSliderValue(int index, int value) {
-  Slider1(index).setValue(value);
+// Showing the model.
+
+void Form1::ShowModel() {
+  // The band sliders and their bars stand as designed.
+  EqualizerChanges all;
+  all.bandWidth = all.gain = all.range = all.lowCut = all.preset = true;
+  all.indicatorBars = all.glide = true;
+  all.texts.set();
+  ShowChanges(all);
 }
 
-void Form1::SetBandSliderMax(int index, int value) {
-  Slider1(index).setMaximum(value);
+void Form1::ShowChanges(const EqualizerChanges& changes) {
+  const bool wasShowing = showing_;
+  showing_ = true;
+  ShowBandPositions(changes);
+  if (changes.gain) {
+    Slider2().setValue(model_.GainPosition());
+    DrawGainBar();
+  }
+  if (changes.bandWidth) Slider3().setValue(model_.BandWidth());
+  ShowOptions(changes);
+  ShowTexts(changes);
+  showing_ = wasShowing;
+
+  StoreSettings(model_, App().state);
+  // The EQ string window always holds the EQ string as last rebuilt, open or not; the first
+  // rebuild creates it hidden.
+  if (model_.ChainRebuilds() != shownRebuilds_) {
+    shownRebuilds_ = model_.ChainRebuilds();
+    LoadForm3()->SetEqText(model_.EqString());
+  }
+  if (changes.chain || changes.gain || changes.range || changes.bandLimits || changes.sampleRate) {
+    ResponseChanged();
+  }
+  // A change of a setting: a step of the undo history, the end of a bypass.
+  if (changes.bands.any() || changes.bandWidth || changes.gain || changes.range || changes.lowCut ||
+      changes.chain) {
+    SettingsChanged();
+  }
+  // The player follows the settings at once, the low cut included.
+  if (changes.chain || changes.gain || changes.lowCut) FollowPreview();
 }
 
-void Form1::SetBandSliderMin(int index, int value) {
-  Slider1(index).setMinimum(value);
+void Form1::ShowBandPositions(const EqualizerChanges& changes) {
+  for (const auto& [band, slider] : slider1_) {
+    if (changes.bandLimits) {
+      slider->setMinimum(model_.BandMinimum());
+      slider->setMaximum(model_.BandMaximum());
+      slider->setTickInterval(model_.BandTickSpacing());
+    }
+    if (!changes.bands.test(band)) continue;
+    slider->setValue(model_.Band(band).position);
+    DrawBandBar(band);
+  }
 }
 
-void Form1::SetBandSliderTickSpacing(int index, int spacing) {
-  Slider1(index).setTickInterval(spacing);
+void Form1::ShowOptions(const EqualizerChanges& changes) {
+  if (changes.range) Option2(model_.RangeMode()).setChecked(true);
+  if (changes.lowCut) Option3(model_.LowCutMode()).setChecked(true);
+  if (changes.preset) Option1(model_.CurrentPreset()).setChecked(true);
+  if (changes.indicatorBars) {
+    const int value = model_.IndicatorBarsShown() ? 1 : 0;
+    if (Check1().Value() != value) Check1().SetValue(value);
+    for (const auto& [i, bar] : line4_) bar->SetVisible(model_.IndicatorBarsShown());
+  }
+  if (changes.glide) Timer3().SetEnabled(model_.GlideRunning());
 }
 
-int Form1::GainSliderValue() const {
-  return Slider2().value();
-}
-
-void Form1::SetGainSliderValue(int value) {
-  Slider2().setValue(value);
-}
-
-int Form1::BandWidthSliderValue() const {
-  return Slider3().value();
-}
-
-void Form1::SetBandLabelText(int index, const std::string& text) {
-  if (label1_.Contains(index)) Label1(index).SetCaption(QString::fromStdString(text));
-}
-
-Label* Form1::CaptionLabel(Caption which) const {
+QWidget* Form1::TextControl(ViewText which) const {
   switch (which) {
-    case Caption::ScaleTop:
-      return &Label2(0);
-    case Caption::ScaleBottom:
-      return &Label2(1);
-    case Caption::RangeStatus:
+    case ViewText::kPresetStatus:
+      return &Label7(kPresetStatus);
+    case ViewText::kRangeStatus:
       return &Label7(kRangeStatus);
-    case Caption::LowCutStatus:
+    case ViewText::kLowCutStatus:
       return &Label7(kLowCutStatus);
-    case Caption::GainStatus:
+    case ViewText::kIndicatorStatus:
+      return &Label7(kIndicatorStatus);
+    case ViewText::kFrequencyStatus:
+      return &Label7(kFrequencyStatus);
+    case ViewText::kGainStatus:
       return &Label7(kGainStatus);
-    case Caption::BandWidthStatus:
+    case ViewText::kBandWidthStatus:
       return &Label7(kBandWidthStatus);
-    case Caption::BandWidthReadout:
+    case ViewText::kScaleTop:
+      return &Label2(0);
+    case ViewText::kScaleBottom:
+      return &Label2(1);
+    case ViewText::kBandWidthReadout:
       return &Label8(3);
-    case Caption::GainReadout:
+    case ViewText::kGainReadout:
       return &Label4(3);
-    case Caption::ClipboardButton:
+    case ViewText::kClipboardButton:
+      return &Command1(kCopyEqString);
+    case ViewText::kValueStatus:         // with its tool tip and colour
+    case ViewText::kEqWindowCopyButton:  // the EQ string window's own
       break;
   }
   return nullptr;
 }
 
-std::string Form1::CaptionText(Caption which) const {
-  if (which == Caption::ClipboardButton) return Command1(kCopyEqString).text().toStdString();
-  const Label* label = CaptionLabel(which);
-  return label ? label->Caption().toStdString() : std::string();
-}
-
-void Form1::SetCaptionText(Caption which, const std::string& text) {
-  const QString caption = QString::fromStdString(text);
-  if (which == Caption::ClipboardButton) {
-    Command1(kCopyEqString).setText(caption);
-  } else if (Label* label = CaptionLabel(which)) {
-    label->SetCaption(caption);
+void Form1::ShowTexts(const EqualizerChanges& changes) {
+  for (std::size_t i = 0; i < kViewTextCount; ++i) {
+    const auto which = static_cast<ViewText>(i);
+    if (!changes.Text(which)) continue;
+    const QString text = QString::fromStdString(model_.Text(which));
+    QWidget* control = TextControl(which);
+    if (auto* label = qobject_cast<Label*>(control)) {
+      label->SetCaption(text);
+    } else if (auto* button = qobject_cast<Button*>(control)) {
+      button->setText(text);
+    }
   }
-}
-
-void Form1::SetEqWindowText(const std::string& text) {
-  LoadForm3()->SetEqText(text);
-  // A rebuild clears the text and then writes the new EQ string: from then on it is the
-  // chain the tools run.
-  if (text.empty()) return;
-  builtChain_ = ModelEqString(text, App().state.MasterGain);
-  ResponseChanged();
-  FollowPreview();
+  if (changes.Text(ViewText::kValueStatus)) ShowValueStatus();
 }
 
 }  // namespace veq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QButtonGroup>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/equalizer_window.h"
+#include "core/equalizer_model.h"
 #include "core/preview_compare.h"
 #include "core/response_model.h"
 #include "core/settings_history.h"
@@ -30,20 +31,20 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "presets/preset_store.h"
-#include "presets/preset_window.h"
 #include "ui/curve_strokes.h"
 #include "ui/output_warning.h"
 #include "ui/response_curve.h"
 
 namespace veq {
 
+class BandPanelCommands;
+
 // The main equalizer window: 32 band sliders, the bandwidth and gain sliders, the range,
 // low-cut and preset options, the command buttons and the status strip. Constructing it
 // loads it (designed layout, then its Load handling); AppMain builds the band columns and
-// shows it. It is also the window the equalizer core reads and writes.
-class BandPanelCommands;
-
-class Form1 : public Window, public EqualizerWindow, public PresetWindow {
+// shows it. It is a view of the equalizer model: its controls hand the user's intents to the
+// model, and what each intent changed is shown once the intent is done.
+class Form1 : public Window {
   Q_OBJECT
 
  public:
@@ -109,8 +110,10 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   Label& Label6() const { return *label6_; }                 // hover marker
   Timer& Timer3() const { return *timer3_; }                 // the flattening glide
 
-  // Tick counter of the flattening glide; a preset option click resets it.
-  std::int16_t GlideTicks = 0;
+  // The equalizer the window shows.
+  const EqualizerModel& Model() const { return model_; }
+  // Starts the flattening glide over the bands as they stand (Timer3 then runs it).
+  void StartGlide() { model_.StartGlide(); }
 
   // Start-up and geometry.
   void BuildBandControls();
@@ -155,8 +158,6 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   // Feedback.
   void HighlightBandLabel(int index);
   void ResetGainLabelColors();
-  void ShowIndicatorBars();
-  void ShowIndicatorStatus();
   void Check1_Click();
   void Timer3_Timer();
 
@@ -170,47 +171,18 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   void Slider2_MouseMove();
   void Text1_MouseMove();
 
-  // EqualizerWindow: what the core reads and writes.
-  int BandSliderCount() const override;
-  int BandSliderValue(int index) const override;
-  int BandSliderMin(int index) const override;
-  void SetBandSliderValue(int index, int value) override;
-  void SetBandSliderMax(int index, int value) override;
-  void SetBandSliderMin(int index, int value) override;
-  void SetBandSliderTickSpacing(int index, int spacing) override;
-  int GainSliderValue() const override;
-  void SetGainSliderValue(int value) override;
-  int BandWidthSliderValue() const override;
-  void SetBandLabelText(int index, const std::string& text) override;
-  std::string CaptionText(Caption which) const override;
-  void SetCaptionText(Caption which, const std::string& text) override;
-  void SetEqWindowText(const std::string& text) override;
-  void ShowBandFeedback(int index) override;
-  void ShowGainFeedback() override;
-
-  // PresetWindow: what loading a preset drives (the sliders are shared with the above).
-  void SelectRangeOption(int index) override;
-  void SelectLowCutOption(int index) override;
-  void SetBandWidthSliderValue(int value) override;
-  void RunGainSliderScroll() override;
-  void SetPresetCaption(const std::string& text) override;
-  void SetValueReadout(const std::string& text) override;
-  void EnableGlideTimer() override;
+  int BandSliderCount() const { return slider1_.Count(); }
 
   // A note in the status strip on what the user just did; it stands over the band read-out
   // and the output warning until the next change of a setting.
-  struct StatusNote {
-    std::string text;
-    std::string detail;  // its tooltip
-    bool failure = false;
-  };
+  using StatusNote = StatusMessage;
   void ShowStatusNote(StatusNote note);
   // What the status strip's note says now; empty when none stands there.
-  std::string StatusNoteText() const { return note_ ? note_->text : std::string(); }
+  std::string StatusNoteText() const;
 
   // Undo and redo of the settings (ui/form1_history.cpp): each settled change is one step (a
   // drag once it is let go, a preset load, a range change, a whole glide, an import). Undo and
-  // redo set the controls as the user would, so everything that follows a change follows.
+  // redo are one intent of the model, so everything that follows a change follows.
   void UndoSettings();
   void RedoSettings();
   const SettingsHistory& History() const { return history_; }
@@ -250,8 +222,22 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   void BuildStatusStrip();
   void BuildFormControls();
   void WireHandlers();
+  // The exclusive group of an option array, each option by its index.
+  QButtonGroup* OptionGroup(const ControlArray<OptionButton>& options);
 
-  Label* CaptionLabel(Caption which) const;
+  // Shows what an intent of the model changed; the controls it sets raise no intents.
+  void ShowChanges(const EqualizerChanges& changes);
+  // The controls and texts as the model stands, all of them.
+  void ShowModel();
+  void ShowBandPositions(const EqualizerChanges& changes);
+  void ShowTexts(const EqualizerChanges& changes);
+  void ShowOptions(const EqualizerChanges& changes);
+  // The band's indicator bar at its slider's position, and the gain bar.
+  void DrawBandBar(int index);
+  void DrawGainBar();
+  // The label of a text the model holds; null for the ones shown otherwise.
+  QWidget* TextControl(ViewText which) const;
+  PresetFileLocation PresetFile() const;
 
   // The combined response behind the band sliders and the warning before bad output.
   // Any change of the chain, the gain, the range or the rate marks the curve and settles
@@ -260,18 +246,13 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   void ResponseChanged();
   void SettleResponse();
   void CheckOutputWarning();
-  // The band read-out in Label7(kValueStatus); a warning about the output takes its place
-  // while the warning holds. A note on what the user just did (what became of Save Preset)
-  // stands over both until the next change of a setting.
-  void ShowValueReadout(const std::string& text);
-  void ShowOutputWarning();
-  void ClearStatusNote();
+  // Label7(kValueStatus) as the model has it: the band read-out, a warning about the output
+  // in its place, or a note on what the user just did (cut to the label's width).
+  void ShowValueStatus();
   // What became of a Save Preset, as a note.
   void ShowSaveResult(int preset, const PresetSaveResult& result);
-  // The chain as the tools run it, at the rate they run it: the source's once the probe
-  // has read it.
-  ChainModel OutputChain() const;
-  int OutputSampleRate() const;
+  // The rate the chain is judged at: the source's once the probe has read it.
+  int OutputSampleRate() const { return model_.SampleRate(); }
   // Where the curve is drawn: the band columns, the panel's inner width and the rate give
   // its samples, kept while only the chain changes.
   struct CurvePlace {
@@ -321,13 +302,13 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   void ReadPreviewOutput(PreviewRun& run, const std::string& chunk);
   void ShowLiveNote(const std::string& reason);
 
-  // After a handler of a setting has run: the settings' step in the history, the end of a
-  // bypass and of a shown target, and the loudness-matched figure.
+  // After an intent that changed a setting (ShowChanges calls it): the settings' step in the
+  // history, the end of a bypass and of a shown target, and the loudness-matched figure.
   void SettingsChanged();
   void SettleHistory();
   SettingsSnapshot CurrentSnapshot() const;
-  // Sets the controls to the snapshot's positions as the user would; with `exactTexts` the
-  // band gain texts too, so that the EQ string is the snapshot's byte for byte.
+  // Puts the snapshot's positions back through the model in one intent; with `exactTexts`
+  // its built chain too, so that the EQ string is the snapshot's byte for byte.
   void ApplySnapshot(const SettingsSnapshot& snapshot, bool exactTexts);
   void ShowCompareNote();
   // Switches a comparison on or off: the player and the status strip follow.
@@ -387,18 +368,17 @@ class Form1 : public Window, public EqualizerWindow, public PresetWindow {
   bool liveNoteShown_ = false;
   bool restartNoteShown_ = false;
 
-  // The chain of the EQ string as last built (none before the first build), the curve
-  // drawn from it and what it was drawn for, and the warning shown in Label7(kValueStatus).
-  ChainModel builtChain_;
+  EqualizerModel model_;
+  bool showing_ = false;   // ShowChanges is setting the controls
+  int shownRebuilds_ = 0;  // the model's rebuilds the EQ string window has been given
+
+  // The curve drawn from the built chain and what it was drawn for.
   CurvePlace curvePlace_;
   std::vector<CurveSample> curveSamples_;
   CurveScale curveScale_;
   std::vector<CurveStroke> curveStrokes_;
   bool curveDirty_ = true;
   bool settlePending_ = false;
-  std::optional<OutputWarning> warning_;
-  std::optional<StatusNote> note_;
-  std::string valueReadout_ = "Selected Frequency Value:  0db";
 };
 
 }  // namespace veq

@@ -1,10 +1,9 @@
 // The main window's command buttons, its preset options and the way the program ends.
 #include <QCoreApplication>
 
-#include "core/eq_string_builder.h"
 #include "jobs/child_process.h"
 #include "platform/clipboard.h"
-#include "presets/preset_store.h"
+#include "presets/preset_loading.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -28,8 +27,8 @@ void Form1::Command1_Click(int index) {
       ShowForm3(this);
       break;
     case kSavePreset:
-      if (const auto result = SavePreset(App().state, *this)) {
-        ShowSaveResult(App().state.CurrentPreset, *result);
+      if (const auto result = SavePreset(model_, PresetFile())) {
+        ShowSaveResult(model_.CurrentPreset(), *result);
       }
       break;
     case kCopyEqString:
@@ -56,8 +55,8 @@ void Form1::ShowSaveResult(int preset, const PresetSaveResult& result) {
 
 void Form1::CopyEqString() {
   ClearClipboard();
-  PutClipboardText(QString::fromStdString(App().state.EqString));
-  Command1(kCopyEqString).setText(kDataOnClipboard);
+  PutClipboardText(QString::fromStdString(model_.EqString()));
+  model_.CopyEqString();
 }
 
 void Form1::ExitProgram() {
@@ -80,35 +79,7 @@ void Form1::CleanUnload() {
 }
 
 void Form1::Option1_Click(int index) {
-  veq::Option1_Click(App().state, *this, GlideTicks, index);
-}
-
-void Form1::SelectRangeOption(int index) {
-  Option2(index).setChecked(true);
-}
-
-void Form1::SelectLowCutOption(int index) {
-  Option3(index).setChecked(true);
-}
-
-void Form1::SetBandWidthSliderValue(int value) {
-  Slider3().setValue(value);
-}
-
-void Form1::RunGainSliderScroll() {
-  Slider2_Change();
-}
-
-void Form1::SetPresetCaption(const std::string& text) {
-  Label7(kPresetStatus).SetCaption(QString::fromStdString(text));
-}
-
-void Form1::SetValueReadout(const std::string& text) {
-  ShowValueReadout(text);
-}
-
-void Form1::EnableGlideTimer() {
-  Timer3().SetEnabled(true);
+  SelectPreset(model_, PresetFile(), index);
 }
 
 }  // namespace veq

@@ -3,7 +3,6 @@
 // change of the settings.
 #include "core/loudness_match.h"
 #include "core/status_texts.h"
-#include "ui/app_state.h"
 #include "ui/form1.h"
 
 namespace veq {
@@ -12,13 +11,18 @@ PreviewValues Form1::PreviewValuesNow() const {
   const PreviewCompare mode = bypassed_       ? PreviewCompare::kBypassed
                               : levelMatched_ ? PreviewCompare::kLevelMatched
                                               : PreviewCompare::kOff;
-  return PreviewValuesFor(App().state, mode, OutputSampleRate());
+  return PreviewValuesFor(model_.CurrentChain(), model_.MasterGain(), mode, OutputSampleRate());
+}
+
+std::string Form1::StatusNoteText() const {
+  const ValueStatus::Shown shown = model_.ValueStatusShown();
+  return shown.kind == ValueStatus::Kind::kNote ? shown.message.text : std::string();
 }
 
 void Form1::ToggleCompare(bool& mode) {
   mode = !mode;
   FollowPreview();
-  ClearStatusNote();
+  model_.ClearNote();
   ShowCompareNote();
 }
 
@@ -29,7 +33,7 @@ void Form1::ToggleBypass() {
 void Form1::EndBypass() {
   if (!bypassed_) return;
   bypassed_ = false;
-  ClearStatusNote();  // "Bypassed: hearing the source" no longer holds
+  model_.ClearNote();  // "Bypassed: hearing the source" no longer holds
 }
 
 void Form1::ToggleLevelMatch() {

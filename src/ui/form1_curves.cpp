@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "core/curve_fit.h"
-#include "core/eq_string_builder.h"
+#include "core/eq_chain.h"
 #include "core/fit_error.h"
 #include "core/settings_export.h"
 #include "core/target_reader.h"
@@ -17,7 +17,6 @@
 #include "jobs/target_file.h"
 #include "platform/file_dialog.h"
 #include "presets/file_replace.h"
-#include "ui/app_state.h"
 #include "ui/dialog_folder.h"
 #include "ui/form1.h"
 
@@ -33,9 +32,8 @@ std::string NameOf(const std::string& path) {
 }
 
 // The chain the settings give now, as the tools would run it.
-ChainModel ChainNow() {
-  const EqualizerState& state = App().state;
-  return ModelEqString(AssembleEqString(state), state.MasterGain);
+ChainModel ChainNow(const EqualizerModel& model) {
+  return ToChainModel(ChainFilters(model.CurrentChain()), model.MasterGain());
 }
 
 // Writes the whole text, replacing a file the user chose to replace; why not, or empty.
@@ -73,13 +71,12 @@ void Form1::ImportCurve(const std::string& path) {
     ShowStatusNote({"Curve not imported: " + reason, path + ": " + reason, true});
     return;
   }
-  const EqualizerState& state = App().state;
   FitOptions options;
-  options.rangeMode = state.RangeMode;
-  options.lowCutMode = state.LowCutMode;
+  options.rangeMode = model_.RangeMode();
+  options.lowCutMode = model_.LowCutMode();
   options.sampleRate = OutputSampleRate();
   const CurveFit fit = FitTarget(*read.target, options);
-  // One step of the history, set as the user would set the controls.
+  // One step of the history, the bands updated as the user's moves would update them.
   SettingsSnapshot fitted;
   fitted.controls = fit.controls;
   ApplySnapshot(fitted, false);
@@ -87,14 +84,14 @@ void Form1::ImportCurve(const std::string& path) {
   curveDirty_ = true;
   Picture1(0).update();
 
-  const FitError error = MeasureFit(ChainNow(), *read.target, OutputSampleRate());
+  const FitError error = MeasureFit(ChainNow(model_), *read.target, OutputSampleRate());
   std::string detail = "Fitted " + path + ": " + DescribeFitError(error) + ".";
   for (const std::string& skipped : read.skipped) detail += " Skipped " + skipped + ".";
   ShowStatusNote({"Imported " + name + ": " + DescribeFitError(error), detail});
 }
 
 void Form1::ExportSettingsFile() {
-  const ChainModel chain = ChainNow();
+  const ChainModel chain = ChainNow(model_);
   if (const std::string problem = ExportProblem(chain); !problem.empty()) {
     ShowStatusNote({"Settings not exported: " + problem, problem, true});
     return;
@@ -124,7 +121,7 @@ void Form1::PaintShownTarget(QPainter& painter) {
   if (!shownTarget_ || curveSamples_.empty()) return;
   // The target at the curve's level: its mean over the band columns' span meets the curve's,
   // as the fit leaves the level to the gain.
-  const ChainModel chain = OutputChain();
+  const ChainModel chain = model_.OutputChain();
   const int rate = curvePlace_.sampleRate;
   std::vector<double> frequencies;
   for (const CurveColumn& column : curvePlace_.columns) frequencies.push_back(column.frequencyHz);

@@ -4,11 +4,8 @@
 
 #include "core/band_feedback.h"
 #include "core/colors.h"
-#include "core/eq_string_builder.h"
-#include "core/glide.h"
 #include "platform/appearance.h"
 #include "platform/colors.h"
-#include "ui/app_state.h"
 #include "ui/client_geometry.h"
 #include "ui/form1.h"
 
@@ -23,15 +20,12 @@ const char* const kLowCutNotSelected =
 
 }  // namespace
 
-void Form1::ShowBandFeedback(int index) {
-  if (!slider1_.Contains(index)) return;
+void Form1::DrawBandBar(int index) {
   const Slider& slider = Slider1(index);
   const QRect place = ClientGeometry(slider);
   const BandFeedback feedback =
       ComputeBandFeedback(slider.value(), slider.minimum(), place.top(), place.height(),
-                          App().state.RangeMode, Label1(index).Caption().toStdString());
-  Label7(kFrequencyStatus).SetCaption(QString::fromStdString(feedback.frequencyCaption));
-  ShowValueReadout(feedback.valueCaption);
+                          model_.RangeMode(), Label1(index).Caption().toStdString());
   if (!feedback.drawBar) return;
   Line& bar = Line4(index);
   const QLineF points = ClientPoints(bar);
@@ -39,15 +33,12 @@ void Form1::ShowBandFeedback(int index) {
   if (feedback.barColor) bar.SetColor(FromPacked(*feedback.barColor));
 }
 
-void Form1::ShowGainFeedback() {
+void Form1::DrawGainBar() {
   const QRect place = ClientGeometry(Slider2());
   const GainFeedback feedback = ComputeGainFeedback(Slider2().value(), place.left(), place.width());
   if (feedback.color) Line10().SetColor(FromPacked(*feedback.color));
   const QLineF points = ClientPoints(Line10());
   SetClientPoints(Line10(), QLineF(feedback.x1, points.y1(), feedback.x2, points.y2()));
-  ApplyClipboardCaptionRule(*this);
-  // Every gain change passes here just before the master gain is stored.
-  ResponseChanged();
 }
 
 void Form1::HighlightBandLabel(int index) {
@@ -59,22 +50,12 @@ void Form1::ResetGainLabelColors() {
   for (const auto& [i, label] : label4_) SetForeColor(*label, FromPacked(kBlack));
 }
 
-void Form1::ShowIndicatorBars() {
-  const bool visible = Check1().Value() != 0;
-  for (const auto& [i, bar] : line4_) bar->SetVisible(visible);
-}
-
-void Form1::ShowIndicatorStatus() {
-  Label7(kIndicatorStatus).SetCaption(Check1().Value() == 1 ? "Indicators: On" : "Indicators: Off");
-}
-
 void Form1::Check1_Click() {
-  ShowIndicatorBars();
-  ShowIndicatorStatus();
+  if (!showing_) model_.ShowIndicatorBars(Check1().Value() != 0);
 }
 
 void Form1::Timer3_Timer() {
-  if (!GlideTick(*this, GlideTicks)) Timer3().SetEnabled(false);
+  model_.GlideTick();
 }
 
 void Form1::Form_MouseMove() {

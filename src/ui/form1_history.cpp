@@ -1,8 +1,6 @@
 // The main window's undo history: one step per settled change of the settings.
 #include <QTimer>
 
-#include "core/eq_string_builder.h"
-#include "ui/app_state.h"
 #include "ui/form1.h"
 
 namespace veq {
@@ -14,16 +12,15 @@ constexpr int kSettleRetryMs = 40;
 }  // namespace
 
 SettingsSnapshot Form1::CurrentSnapshot() const {
-  const EqualizerState& state = App().state;
   SettingsSnapshot snapshot;
-  for (const auto& [band, slider] : slider1_) {
-    if (band >= 0 && band < kBandCount) snapshot.controls.bands[band] = slider->value();
+  for (int band = 0; band < kBandCount; ++band) {
+    snapshot.controls.bands[band] = model_.Band(band).position;
   }
-  snapshot.controls.bandWidth = Slider3().value();
-  snapshot.controls.gainSlider = Slider2().value();
-  snapshot.controls.rangeMode = state.RangeMode;
-  snapshot.controls.lowCutMode = state.LowCutMode;
-  snapshot.bandGains = state.BandGain;
+  snapshot.controls.bandWidth = model_.BandWidth();
+  snapshot.controls.gainSlider = model_.GainPosition();
+  snapshot.controls.rangeMode = model_.RangeMode();
+  snapshot.controls.lowCutMode = model_.LowCutMode();
+  snapshot.built = model_.BuiltChain();
   return snapshot;
 }
 
@@ -48,7 +45,7 @@ void Form1::SettingsChanged() {
 
 void Form1::SettleHistory() {
   // A drag is one step once it is let go, the glide one step once it has ended.
-  bool underWay = Timer3().IsEnabled() || Slider2().isSliderDown() || Slider3().isSliderDown();
+  bool underWay = model_.GlideRunning() || Slider2().isSliderDown() || Slider3().isSliderDown();
   for (const auto& [band, slider] : slider1_) underWay = underWay || slider->isSliderDown();
   if (underWay) {
     QTimer::singleShot(kSettleRetryMs, this, &Form1::SettleHistory);
@@ -67,7 +64,7 @@ void Form1::HideShownTarget() {
 
 void Form1::UndoSettings() {
   // A change still under way is a step of its own first: a glide stops where it is.
-  Timer3().SetEnabled(false);
+  model_.StopGlide();
   if (historyPending_) SettleHistory();
   if (historyPending_) return;
   if (const std::optional<SettingsSnapshot> back = history_.Undo()) ApplySnapshot(*back, true);
@@ -80,42 +77,14 @@ void Form1::RedoSettings() {
 }
 
 void Form1::ApplySnapshot(const SettingsSnapshot& snapshot, bool exactTexts) {
-  EqualizerState& state = App().state;
-  const ControlPositions& to = snapshot.controls;
-  // The glide would go on flattening what is put back.
-  Timer3().SetEnabled(false);
   // A step taken back or again ends the comparison and the imported target's display, as a
   // change of the user's own does.
   EndBypass();
   HideShownTarget();
   applyingSnapshot_ = true;
-  // Each control set raises the same events as the user's own change: a range option first
-  // (it takes every band to 0 under its limits), then the low cut, so that the bands' rebuilds
-  // hold it, then the sliders.
-  if (to.rangeMode != state.RangeMode) {
-    OptionButton& option = Option2(to.rangeMode);
-    option.isChecked() ? Option2_Click(to.rangeMode) : option.setChecked(true);
-  }
-  if (to.lowCutMode != state.LowCutMode) {
-    OptionButton& option = Option3(to.lowCutMode);
-    option.isChecked() ? Option3_Click(to.lowCutMode) : option.setChecked(true);
-  }
-  Slider3().setValue(to.bandWidth);
-  Slider2().setValue(to.gainSlider);
-  for (const auto& [band, slider] : slider1_) {
-    if (band >= 0 && band < kBandCount) slider->setValue(to.bands[band]);
-  }
-  // A band that was never moved reads "0" where one moved back reads "-0", and a low cut
-  // shows in the EQ string from its next rebuild: the EQ string of that moment is rebuilt
-  // when the moves did not give it.
-  if (exactTexts) {
-    EqualizerState then = state;
-    then.BandGain = snapshot.bandGains;
-    if (then.BandGain != state.BandGain || AssembleEqString(then) != state.EqString) {
-      state.BandGain = snapshot.bandGains;
-      BuildEqString(state, *this);
-    }
-  }
+  // One intent of the model: the glide stops, the controls, read-outs, curve, EQ string and
+  // player follow once.
+  model_.RestoreSettings(snapshot.controls, exactTexts ? snapshot.built : std::nullopt);
   applyingSnapshot_ = false;
   SettingsChanged();
 }

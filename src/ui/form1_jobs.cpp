@@ -5,7 +5,7 @@
 #include "jobs/program_folder.h"
 #include "jobs/short_path.h"
 #include "jobs/source_file.h"
-#include "jobs/tool_lines.h"
+#include "jobs/source_render.h"
 #include "platform/appearance.h"
 #include "platform/colors.h"
 #include "platform/event_loop.h"
@@ -52,19 +52,16 @@ void Form1::GetSourceDuration() {
   probe_ = ProbeReader();
   App().SourceProbe = ProbeFacts();
   // A new source's rate is unknown until its probe reads it.
-  if (App().SourceSampleRate != 0) {
-    App().SourceSampleRate = 0;
-    ResponseChanged();
-  }
+  App().SourceSampleRate = 0;
+  model_.SetSourceSampleRate(0);
   // The probe reads the file checked to be a regular one: a pipe would hold it (and the
   // window) up for ever, and a folder or a device is no sound. Nothing is known of such a
   // source, and Save As refuses it.
   SourceFile::Refusal refusal;
   const std::optional<SourceFile> source = SourceFile::Open(App().SourceShortPath, refusal);
   if (!source) return;
-  const ToolLine line = ProbeLine(ProgramFolder(), source->ToolPath(), source->InputFormat());
+  PrepareProbe(*runner, ProgramFolder(), *source);
   probing_ = true;
-  runner->CommandLine(line.text, line.items, {source->Descriptor()});
   runner->ExecuteCommand();
   probing_ = false;
   runner.reset();
@@ -92,7 +89,7 @@ void Form1::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
   if (!hadDuration && facts.duration) app.SourceDuration = *facts.duration;
   if (!hadAudio && !facts.audioStreams.empty() && facts.audioStreams.front().sampleRate > 0) {
     app.SourceSampleRate = facts.audioStreams.front().sampleRate;
-    ResponseChanged();
+    model_.SetSourceSampleRate(app.SourceSampleRate);
   }
   if (facts.ended) app.SourceProbe = facts;
 }

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "core/band_table.h"
-#include "core/equalizer_state.h"
 #include "platform/appearance.h"
 #include "platform/colors.h"
 #include "ui/client_geometry.h"
@@ -329,7 +328,11 @@ void Form1::BuildBandControls() {
 
   for (int i = 0; i < kBandCount; ++i) SetSliderTipActive(Slider1(i), 0);
 
-  SetBandLabels(*this);
+  for (int i = 0; i < kBandCount; ++i) {
+    Label1(i).SetCaption(QString::fromUtf8(BandTable[i].label.data(),
+                                           static_cast<qsizetype>(BandTable[i].label.size())));
+  }
+  DrawGainBar();
 }
 
 }  // namespace veq

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <chrono>
 
-#include "core/eq_string_builder.h"
+#include "core/eq_chain.h"
 #include "jobs/child_process.h"
 #include "jobs/program_folder.h"
 #include "jobs/short_path.h"
@@ -80,9 +80,7 @@ void Form1::AudioPreview() {
     objDOS.Store(std::make_shared<DOSOutputs>());
     probing_ = false;
   }
-  Slider2_Change();
-  Slider3_Change();
-  for (int i = 0; i < BandSliderCount(); ++i) UpdateBand(App().state, *this, i);
+  model_.RebuildForPreview();
   if (!playing) PreviewSound();
 }
 
@@ -157,10 +155,7 @@ bool Form1::RunPlayer(PreviewRun& run) {
   extras.windowOptions = PlayerWindowItems();
   // The first player plays the EQ string as just built, unless a comparison is heard.
   PreviewValues values = PreviewValuesNow();
-  if (run.fresh && !bypassed_ && !levelMatched_) {
-    values.masterGain = app.state.MasterGain;
-    values.eqString = app.state.EqString;
-  }
+  if (run.fresh && !bypassed_ && !levelMatched_) values.eqString = model_.EqString();
   const ToolLine line = PreviewLine(ProgramFolder(), app.SourceShortPath, values.masterGain,
                                     values.eqString, OutputSampleRate(), extras);
   run.fresh = false;

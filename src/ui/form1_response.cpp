@@ -15,7 +15,6 @@
 #include "core/band_table.h"
 #include "platform/appearance.h"
 #include "platform/colors.h"
-#include "ui/app_state.h"
 #include "ui/chain_magnitude.h"
 #include "ui/curve_strokes.h"
 #include "ui/form1.h"
@@ -39,53 +38,23 @@ double BandFrequency(int band) {
 
 }  // namespace
 
-int Form1::OutputSampleRate() const {
-  return JudgedSampleRate(App().SourceSampleRate);
-}
-
-void Form1::ShowValueReadout(const std::string& text) {
-  valueReadout_ = text;
-  note_.reset();
-  ShowOutputWarning();
-}
-
-void Form1::ShowStatusNote(StatusNote note) {
-  note_ = std::move(note);
-  ShowOutputWarning();
-}
-
-void Form1::ClearStatusNote() {
-  if (!note_) return;
-  note_.reset();
-  ShowOutputWarning();
-}
-
-void Form1::ShowOutputWarning() {
+void Form1::ShowValueStatus() {
   Label& label = Label7(kValueStatus);
-  QString caption = QString::fromStdString(warning_ ? warning_->text : valueReadout_);
-  QString tip = warning_ ? QString::fromStdString(warning_->detail) : QString();
-  QColor color = warning_ ? kWarningColor : kReadoutColor;
-  if (note_) {
-    // A note can be longer than the label: its start says what it is about.
-    caption = label.fontMetrics().elidedText(QString::fromStdString(note_->text), Qt::ElideRight,
-                                             label.width());
-    tip = QString::fromStdString(note_->detail);
-    color = note_->failure ? kWarningColor : kReadoutColor;
+  const ValueStatus::Shown shown = model_.ValueStatusShown();
+  QString caption = QString::fromStdString(shown.message.text);
+  // A note can be longer than the label: its start says what it is about.
+  if (shown.kind == ValueStatus::Kind::kNote) {
+    caption = label.fontMetrics().elidedText(caption, Qt::ElideRight, label.width());
   }
+  const QString tip = QString::fromStdString(shown.message.detail);
+  const QColor color = shown.message.failure ? kWarningColor : kReadoutColor;
   // Every band step passes here; only what changes is touched.
   label.SetCaption(caption);
   if (label.toolTip() != tip) label.setToolTip(tip);
   if (label.palette().color(QPalette::WindowText) != color) SetForeColor(label, color);
 }
 
-ChainModel Form1::OutputChain() const {
-  ChainModel chain = builtChain_;
-  chain.masterGain = App().state.MasterGain;
-  return chain;
-}
-
 void Form1::ResponseChanged() {
-  ClearStatusNote();
   curveDirty_ = true;
   if (settlePending_) return;
   settlePending_ = true;
@@ -99,8 +68,11 @@ void Form1::SettleResponse() {
 }
 
 void Form1::CheckOutputWarning() {
-  warning_ = CheckOutput(OutputChain(), OutputSampleRate(), App().state.RangeMode);
-  ShowOutputWarning();
+  const std::optional<OutputWarning> warning =
+      CheckOutput(model_.OutputChain(), OutputSampleRate(), model_.RangeMode());
+  model_.SetOutputWarning(warning
+                              ? std::optional<StatusMessage>({warning->text, warning->detail, true})
+                              : std::nullopt);
 }
 
 Form1::CurvePlace Form1::CurrentCurvePlace() const {
@@ -120,7 +92,7 @@ CurveScale Form1::CurrentCurveScale() const {
   const Slider& first = Slider1(0);
   const double top = first.geometry().top();
   return {top + first.ThumbCentreAt(first.minimum()).y(),
-          top + first.ThumbCentreAt(first.maximum()).y(), ScaleLimitDb(App().state.RangeMode)};
+          top + first.ThumbCentreAt(first.maximum()).y(), ScaleLimitDb(model_.RangeMode())};
 }
 
 void Form1::RefreshResponseCurve() {
@@ -134,10 +106,10 @@ void Form1::RefreshResponseCurve() {
     curvePlace_ = std::move(place);
   }
   curveScale_ = scale;
-  std::vector<CurveStroke> strokes =
-      CurveStrokes(ResponseCurve(PrepareChainMagnitude(OutputChain(), curvePlace_.sampleRate),
-                                 curveSamples_, scale),
-                   kCurveWidth);
+  std::vector<CurveStroke> strokes = CurveStrokes(
+      ResponseCurve(PrepareChainMagnitude(model_.OutputChain(), curvePlace_.sampleRate),
+                    curveSamples_, scale),
+      kCurveWidth);
   // The rest of the panel keeps its pixels: a step of one band repaints the curve around
   // that band, not the 32 sliders and 64 labels over it.
   for (const QRect& area : ChangedAreas(curveStrokes_, strokes)) Picture1(0).update(area);

@@ -3,14 +3,11 @@
 #include <QFontMetrics>
 #include <cstdlib>
 
-#include "core/response_model.h"
 #include "jobs/output_peak.h"
-#include "jobs/output_plan.h"
 #include "jobs/program_folder.h"
 #include "jobs/render_job.h"
-#include "jobs/tool_lines.h"
 #include "platform/appearance.h"
-#include "platform/event_loop.h"
+#include "platform/output_watch.h"
 #include "ui/app_state.h"
 
 namespace veq {
@@ -122,8 +119,10 @@ void Form2::BuildMeterPanel() {
 
 void Form2::AddOutput(StagedOutput staged, SourceFile source) {
   const AppContext& app = App();
-  outputs_.push_back({std::move(staged), std::move(source), app.SourceShortPath, app.SourceProbe,
-                      app.SourceSampleRate});
+  std::string outputName = staged.OutputPath();
+  outputs_.emplace_back(std::move(source), app.SourceShortPath, app.SourceShortPath,
+                        app.SourceProbe, app.SourceSampleRate, std::move(staged),
+                        std::move(outputName));
 }
 
 void Form2::RefuseOutput(const std::string& chosenPath, const std::string& reason) {
@@ -146,111 +145,87 @@ void Form2::DosCommand() {
   jobStarted_ = true;
   jobRunning_ = true;
   timeReports_ = TimeReportReader();
+  auto job = std::make_shared<Job>();
+  job->runner = objDOS.Get();
   // The job renders into the staged file of the output chosen last, from its source.
-  std::optional<StagedOutput> staged;
-  std::optional<SourceFile> source;
-  std::string sourcePath;
-  ProbeFacts probe;
-  int sampleRate = 0;
   if (!outputs_.empty()) {
-    Output& chosen = outputs_.back();
-    staged.emplace(std::move(chosen.staged));
-    source.emplace(std::move(chosen.source));
-    sourcePath = std::move(chosen.sourcePath);
-    probe = std::move(chosen.probe);
-    sampleRate = chosen.sampleRate;
+    job->render.emplace(std::move(outputs_.back()));
     outputs_.pop_back();
   }
-  const AppContext& app = App();
-  OutputPlan output;
-  std::shared_ptr<DOSOutputs> runner = objDOS.Get();
-  if (runner && staged) {
-    // The output holds what the command line's render writes, in the source's format.
-    output = PlanOutput(probe, sourcePath, staged->FilePath());
-    std::vector<std::string> options = output.options;
-    const std::vector<std::string> format = staged->FormatOptions();
-    options.insert(options.end(), format.begin(), format.end());
-    const ToolLine line =
-        RenderLine(ProgramFolder(), source->ToolPath(), app.state.MasterGain, app.state.EqString,
-                   JudgedSampleRate(sampleRate), options, staged->Path(), source->InputFormat());
-    runner->CommandLine(line.text, line.items, {source->Descriptor(), staged->Descriptor()});
-    runner->ExitWait(kRenderExitWait);
-    runner->ExecuteCommand();
-  }
-  const std::optional<int> status = runner ? runner->ExitStatus() : std::nullopt;
-  // The tool names the files it was handed; the user knows them by their names.
-  const std::string outputs =
-      runner && staged
-          ? WithOutputName(WithOutputName(runner->Outputs(), staged->Path(), staged->OutputPath()),
-                           source->ToolPath(), sourcePath)
-          : std::string();
-  const std::string lastLine = LastOutputLine(outputs);
-  const std::optional<double> peak = ReadOutputPeak(outputs);
-  runner.reset();
-  jobRunning_ = false;
-
-  // The reason in a few words in the window's text, the tool's whole line in the tip.
-  std::string reason = RenderFailureReason(status, outputs);
-  std::string detail = lastLine.empty() ? reason : lastLine;
-  bool succeeded = false;
-  bool noAudio = false;
-  if (!staged) {
-    reason = detail = "The output file could not be created.";
-  } else if (!status && lastLine.empty()) {
-    reason = detail = "ffmpeg could not be started.";
-  } else if (!stopRequested_ && RenderSucceeded(status, staged->Path())) {
-    // A header without a frame of sound after it: the file would hold no audio.
-    noAudio = RenderedNoAudio(outputs);
-    if (!noAudio) {
-      succeeded = StoreOutput(*staged, reason);
-      detail = reason;
+  if (job->runner && job->render) {
+    const AppContext& app = App();
+    job->render->Prepare(*job->runner, ProgramFolder(), app.state.MasterGain, app.state.EqString);
+    if (job->runner->StartCommand()) {
+      // The window's event loop reads the tool's output as it comes; the job lives until its
+      // output has ended, with this window or without it.
+      job_ = job;
+      QPointer<Form2> self(this);
+      WatchDescriptor(job->runner->OutputDescriptor(), [job, self] {
+        if (job->runner->ReadOutputs()) return true;
+        const std::optional<RenderOutcome> outcome = EndJob(*job);
+        if (self) self->JobEnded(outcome);
+        return false;
+      });
+      return;
     }
+  }
+  JobEnded(EndJob(*job));
+}
+
+std::optional<RenderOutcome> Form2::EndJob(Job& job) {
+  std::optional<RenderOutcome> outcome;
+  if (job.runner && job.render) {
+    outcome =
+        job.render->Finish(*job.runner, job.stopRequested, job.render->Staged().OutputExisted());
   }
   // A failed or stopped render, or one the name could not take, leaves only its staged file,
   // which goes now; the chosen name holds what it held before.
-  staged.reset();
-  if (!IsUnloaded()) {
-    if (succeeded) {
-      const Completion completion =
-          DescribeCompletion(peak, ShortRender(outputs, probe), output.notes);
-      // A caption wider than its label ends in an ellipsis; the tip holds the whole.
-      const QString caption = QFontMetrics(label1_[2]->font())
-                                  .elidedText(QString::fromStdString(completion.caption),
-                                              Qt::ElideRight, label1_[2]->width());
-      label1_[2]->SetCaption(caption);
-      label1_[2]->setToolTip(QString::fromStdString(completion.tip));
-    } else if (noAudio) {
-      const QString text("Not saved: no audio");
-      label1_[2]->SetCaption(text);
-      label1_[2]->setToolTip(text);
-    } else {
-      label1_[2]->SetCaption(QString::fromStdString("Render Failed: " + reason));
-      label1_[2]->setToolTip(QString::fromStdString(detail));
-    }
-    pbar_->SetValue(0);
-  }
+  job.render.reset();
+  job.runner.reset();
+  return outcome;
+}
+
+void Form2::JobEnded(const std::optional<RenderOutcome>& outcome) {
+  job_.reset();
+  jobRunning_ = false;
+  if (!IsUnloaded()) ShowOutcome(outcome);
   objDOS.Store(nullptr);
 }
 
-bool Form2::StoreOutput(StagedOutput& staged, std::string& reason) {
-  // The save dialog asked before an existing file was chosen; a file that has appeared under
-  // the name since then was not chosen and is kept.
-  std::string error;
-  switch (staged.MoveToOutput(staged.OutputExisted(), error)) {
-    case StagedOutput::Move::kDone:
-      return true;
-    case StagedOutput::Move::kOutputExists:
-      reason = "another file took the name meanwhile";
-      return false;
-    case StagedOutput::Move::kFailed:
-      break;
+void Form2::ShowOutcome(const std::optional<RenderOutcome>& outcome) {
+  if (outcome && outcome->written) {
+    const Completion completion =
+        DescribeCompletion(outcome->peak, outcome->shortBy, outcome->lacks);
+    // A caption wider than its label ends in an ellipsis; the tip holds the whole.
+    const QString caption = QFontMetrics(label1_[2]->font())
+                                .elidedText(QString::fromStdString(completion.caption),
+                                            Qt::ElideRight, label1_[2]->width());
+    label1_[2]->SetCaption(caption);
+    label1_[2]->setToolTip(QString::fromStdString(completion.tip));
+  } else if (outcome && outcome->refusal == RenderRefusal::kNoAudio) {
+    const QString text = QString::fromStdString(
+        "Not saved: " + RefusalText(RenderRefusal::kNoAudio, RefusalWording::kWindow));
+    label1_[2]->SetCaption(text);
+    label1_[2]->setToolTip(text);
+  } else {
+    // The reason in a few words in the window's text, the tool's whole line in the tip.
+    std::string reason;
+    std::string detail;
+    if (!outcome) {
+      reason = detail = "The output file could not be created.";
+    } else if (outcome->refusal) {
+      reason = detail = RefusalText(*outcome->refusal, RefusalWording::kWindow, outcome->names);
+    } else {
+      reason = outcome->reason;
+      detail = outcome->lastLine.empty() ? reason : outcome->lastLine;
+    }
+    label1_[2]->SetCaption(QString::fromStdString("Render Failed: " + reason));
+    label1_[2]->setToolTip(QString::fromStdString(detail));
   }
-  reason = "the file could not be stored: " + error;
-  return false;
+  pbar_->SetValue(0);
 }
 
 void Form2::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
-  Yield();
   if (IsUnloaded()) return;
   // A report split between two reads is read once its time has arrived.
   const std::optional<std::string> timeReport = timeReports_.Read(CommandOutputs);
@@ -276,9 +251,9 @@ void Form2::OnUnloading() {
   timer1_->SetEnabled(false);
   // The progress the render wrote into the main window's caption goes with this window.
   if (owner_) owner_->setWindowTitle(kMainWindowTitle);
-  if (jobRunning_) {
-    stopRequested_ = true;
-    if (auto runner = objDOS.Get()) runner->Stop();
+  if (job_) {
+    job_->stopRequested = true;
+    job_->runner->Stop();
   }
   // The staged files no job took; the running job's own goes when the job returns.
   outputs_.clear();

@@ -2,12 +2,15 @@
 
 #include <QPointer>
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "jobs/probe_reader.h"
 #include "jobs/runner_slot.h"
 #include "jobs/source_file.h"
+#include "jobs/source_render.h"
 #include "jobs/staged_output.h"
 #include "jobs/time_report_reader.h"
 #include "platform/button.h"
@@ -37,7 +40,8 @@ class Form2 : public Window {
   Timer& Timer1() { return *timer1_; }
   Panel& Picture2() { return *picture2_; }
 
-  // Runs the render and finishes the progress display.
+  // Starts the render; the window's event loop reads it, and its end finishes the progress
+  // display.
   void DosCommand();
   void objDOS_ReceiveOutputs(const std::string& CommandOutputs);
 
@@ -57,9 +61,17 @@ class Form2 : public Window {
   void Timer1_Timer();
   void Command1_Click();
   void OnUnloading();
-  // Gives the finished render's staged file the chosen name; false, with the reason, when
-  // that fails.
-  static bool StoreOutput(StagedOutput& staged, std::string& reason);
+  // A render and its runner, kept until the render's output has ended.
+  struct Job {
+    std::shared_ptr<DOSOutputs> runner;
+    std::optional<SourceRender> render;
+    bool stopRequested = false;  // the window closed while it ran
+  };
+  // Judges the ended render, storing it under its name when it succeeded, and lets it go.
+  static std::optional<RenderOutcome> EndJob(Job& job);
+  void JobEnded(const std::optional<RenderOutcome>& outcome);
+  // What the window says of the ended render (nothing: no output was staged for it).
+  void ShowOutcome(const std::optional<RenderOutcome>& outcome);
 
   std::array<Label*, 3> label1_{};
   ProgressBar* pbar_ = nullptr;
@@ -71,17 +83,11 @@ class Form2 : public Window {
   RunnerSlot objDOS;
   bool jobStarted_ = false;
   bool jobRunning_ = false;
-  bool stopRequested_ = false;
+  std::shared_ptr<Job> job_;  // the render running
   // What Save As chose: the output, and the source as it was open then, with its facts (the
-  // window may open another source before the job starts).
-  struct Output {
-    StagedOutput staged;
-    SourceFile source;
-    std::string sourcePath;
-    ProbeFacts probe;
-    int sampleRate = 0;
-  };
-  std::vector<Output> outputs_;   // chosen and staged, not yet taken by the job
+  // window may open another source before the job starts); chosen and staged, not yet taken
+  // by the job.
+  std::vector<SourceRender> outputs_;
   TimeReportReader timeReports_;  // the running job's progress, read as its output grows
 };
 

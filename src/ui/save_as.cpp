@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "jobs/program_folder.h"
+#include "jobs/render_refusal.h"
 #include "jobs/short_path.h"
 #include "jobs/source_file.h"
 #include "jobs/staged_output.h"
@@ -13,24 +14,21 @@
 #include "ui/form2.h"
 
 namespace veq {
+namespace {
+
+// A refusal as the window words it, with the system's own words when there are any.
+std::string WindowRefusalText(RenderRefusal refusal, const std::string& detail = {}) {
+  return RefusalText(refusal, RefusalWording::kWindow, {{}, {}, {}, detail});
+}
+
+}  // namespace
 
 std::string SourceProblem(const AppContext& app, std::optional<SourceFile>& source) {
-  SourceFile::Refusal refusal;
-  source = SourceFile::Open(app.SourceShortPath, refusal);
-  if (!source) {
-    switch (refusal.problem) {
-      case SourceFile::Problem::kGone:
-        return "the source is no longer there";
-      case SourceFile::Problem::kFolder:
-      case SourceFile::Problem::kNotAFile:
-        return "the source is not a regular file";
-      case SourceFile::Problem::kUnreadable:
-        break;
-    }
-    return "the source cannot be read: " + refusal.reason;
-  }
-  if (IsEmptyFile(app.SourceShortPath)) return "no audio";
-  if (app.SourceProbe.ended && app.SourceProbe.audioStreams.empty()) return "no audio stream";
+  RenderRefusal refusal;
+  std::string detail;
+  source = OpenSourceToRender(app.SourceShortPath, refusal, detail);
+  if (!source) return WindowRefusalText(refusal, detail);
+  if (ProbedNoAudioStream(app.SourceProbe)) return WindowRefusalText(RenderRefusal::kNoAudioStream);
   return {};
 }
 
@@ -40,26 +38,14 @@ namespace {
 // the render reads it.
 std::string SourceRefusal(const AppContext& app, std::optional<SourceFile>& source) {
   if (std::string problem = SourceProblem(app, source); !problem.empty()) return problem;
-  if (IsSameFile(app.OutputPath, app.SourceShortPath)) return "that file is the source";
+  if (IsSameFile(app.OutputPath, app.SourceShortPath)) {
+    return WindowRefusalText(RenderRefusal::kOutputIsSource);
+  }
   // ffmpeg chooses the output's format by its extension ("All File Types" adds none).
   if (std::filesystem::path(app.OutputPath).extension().empty()) {
-    return "the file name needs an extension, such as .wav";
+    return WindowRefusalText(RenderRefusal::kNoExtension);
   }
   return {};
-}
-
-std::string OutputRefusal(const StagedOutput::Problem& problem) {
-  switch (problem.refusal) {
-    case StagedOutput::Refusal::kNotAFile:
-      return "that is not a regular file";
-    case StagedOutput::Refusal::kReadOnly:
-      return "that file is read-only";
-    case StagedOutput::Refusal::kNameTooLong:
-      return "the file name is too long";
-    case StagedOutput::Refusal::kCannotCreate:
-      break;
-  }
-  return "cannot write there: " + problem.reason;
 }
 
 }  // namespace
@@ -100,7 +86,10 @@ void StartSaveAs(Window& mainWindow) {
   if (refusal.empty()) {
     StagedOutput::Problem problem;
     staged = StagedOutput::Create(app.OutputPath, problem);
-    if (!staged) refusal = OutputRefusal(problem);
+    if (!staged) {
+      refusal = RefusalText(RefusalFor(problem.refusal), RefusalWording::kWindow,
+                            {{}, {}, {}, problem.reason});
+    }
   }
   if (!refusal.empty()) {
     form2.RefuseOutput(app.OutputPath, refusal);

@@ -8,9 +8,9 @@
 #include "cli/cli_fixture.h"
 #include "cli/cli_process.h"
 #include "cli/response_rows.h"
+#include "core/equalizer_model.h"
 #include "core/response_model.h"
-#include "presets/headless_equalizer.h"
-#include "presets/preset_store.h"
+#include "presets/preset_loading.h"
 
 namespace veq {
 namespace {
@@ -20,9 +20,9 @@ using test::Row;
 
 // The chain of preset `number` as selecting it in a fresh window gives it.
 ChainModel SelectedChain(int number, const std::string& presetFile) {
-  HeadlessEqualizer equalizer({presetFile});
-  SelectPreset(equalizer.State(), equalizer, number);
-  return ModelEqString(equalizer.State().EqString, equalizer.State().MasterGain);
+  EqualizerModel model;
+  SelectPreset(model, {presetFile}, number);
+  return model.OutputChain();
 }
 
 TEST(CliResponseTest, CsvFollowsTheModelOfTheSelectedPreset) {

@@ -3,9 +3,10 @@
 #include <iterator>
 #include <string>
 
-#include "core/eq_string_builder.h"
+#include "core/band_table.h"
+#include "core/eq_chain.h"
+#include "core/equalizer_model.h"
 #include "core/equalizer_state.h"
-#include "support/fake_equalizer_window.h"
 
 namespace veq {
 namespace {
@@ -33,22 +34,16 @@ TEST(BandTableTest, EachSliderHasItsLabelAndMovesItsOwnFrequency) {
       {"16000", "16K"}, {"20000", "20K"},
   };
   ASSERT_EQ(BandTable.size(), std::size(bands));
-  {
-    EqualizerState state;
-    test::FakeEqualizerWindow window(state);
-    SetBandLabels(window);
-    for (int i = 0; i < kBandCount; ++i) EXPECT_EQ(window.bandLabels[i], bands[i].label) << i;
-  }
+  for (int i = 0; i < kBandCount; ++i) EXPECT_EQ(BandTable[i].label, bands[i].label) << i;
   for (int moved = 0; moved < kBandCount; ++moved) {
-    EqualizerState state;
-    test::FakeEqualizerWindow window(state);
-    window.SetBandSliderValue(moved, -3);
+    EqualizerModel model;
+    model.MoveBand(moved, -3);
     std::string expected;
     for (int i = 0; i < kBandCount; ++i) {
       expected += std::string(i == 0 ? "" : ",") + "equalizer=f=" + bands[i].frequency +
                   ":width_type=o:width=1:g=" + (i == moved ? "3" : "0");
     }
-    EXPECT_EQ(state.EqString, expected) << "band " << moved;
+    EXPECT_EQ(model.EqString(), expected) << "band " << moved;
   }
 }
 
@@ -63,59 +58,51 @@ TEST(EqualizerStateTest, StartsWithTheDocumentedValues) {
   EXPECT_TRUE(state.EqString.empty());
 }
 
-TEST(EqualizerStateTest, ResetBandsAndLabels) {
-  EqualizerState state;
-  test::FakeEqualizerWindow window(state);
-  state.BandWidth = 40;
-  state.BandGain[7] = "-5";
-  ResetBands(state);
-  EXPECT_EQ(state.BandWidth, 1);
-  EXPECT_EQ(state.BandGain[7], "0");
-  EXPECT_TRUE(state.EqString.empty());
-  SetBandLabels(window);
-  EXPECT_EQ(window.bandLabels[0], "19hz");
-  EXPECT_EQ(window.bandLabels[31], "20K");
+// The gain text after "g=" of a band as the model holds it.
+std::string GainOf(const EqualizerModel& model, int band) {
+  return GainText({band, model.BandWidth(), model.Band(band)});
 }
 
 TEST(EqStringTest, WorkedExampleThenBandwidthThenLowCut) {
-  EqualizerState state;
-  test::FakeEqualizerWindow window(state);
+  EqualizerModel model;
 
-  window.SetBandSliderValue(5, -3);
-  EXPECT_EQ(state.BandGain[5], "3");
-  EXPECT_EQ(state.EqString.size(), 1321u);
+  model.MoveBand(5, -3);
+  EXPECT_EQ(GainOf(model, 5), "3");
+  const std::string& chain = model.EqString();
+  EXPECT_EQ(chain.size(), 1321u);
   EXPECT_EQ(
-      state.EqString.rfind(
+      chain.rfind(
           "equalizer=f=19:width_type=o:width=1:g=0,equalizer=f=20:width_type=o:width=1:g=0,", 0),
       0u);
-  EXPECT_NE(state.EqString.find(",equalizer=f=40:width_type=o:width=1:g=3,"), std::string::npos);
-  EXPECT_EQ(window.eqWindowText, state.EqString);
-  EXPECT_EQ(window.bandFeedbackCalls, std::vector<int>{5});
+  EXPECT_NE(chain.find(",equalizer=f=40:width_type=o:width=1:g=3,"), std::string::npos);
+  EXPECT_EQ(model.EqWindowText(), chain);
+  EXPECT_EQ(model.Text(ViewText::kFrequencyStatus), "Selected Frequency: 40hz");
+  EXPECT_EQ(model.Text(ViewText::kValueStatus), "Selected Frequency Value: 3db");
 
-  window.SetBandWidthSliderValue(2);
-  EXPECT_EQ(state.BandWidth, 2);
-  EXPECT_EQ(state.EqString.rfind("equalizer=f=19:width_type=o:width=2:g=-0,", 0), 0u);
-  EXPECT_NE(state.EqString.find(",equalizer=f=40:width_type=o:width=2:g=3,"), std::string::npos);
-  EXPECT_EQ(CountFilters(state.EqString), 32);
-  EXPECT_EQ(state.EqString.find("g=0"), std::string::npos) << "every band was updated";
+  model.SetBandWidth(2);
+  EXPECT_EQ(model.BandWidth(), 2);
+  EXPECT_EQ(chain.rfind("equalizer=f=19:width_type=o:width=2:g=-0,", 0), 0u);
+  EXPECT_NE(chain.find(",equalizer=f=40:width_type=o:width=2:g=3,"), std::string::npos);
+  EXPECT_EQ(CountFilters(chain), 32);
+  EXPECT_EQ(chain.find("g=0"), std::string::npos) << "every band was updated";
 
-  Option3_Click(state, window, 0);
-  EXPECT_EQ(state.LowCutMode, 0);
-  EXPECT_EQ(CountFilters(state.EqString), 32) << "a low-cut click does not rebuild";
-  window.SetBandSliderValue(10, 4);
-  EXPECT_EQ(CountFilters(state.EqString), 30);
+  model.ChooseLowCut(0);
+  EXPECT_EQ(model.LowCutMode(), 0);
+  EXPECT_EQ(CountFilters(chain), 32) << "a low-cut click does not rebuild";
+  model.MoveBand(10, 4);
+  EXPECT_EQ(CountFilters(chain), 30);
   EXPECT_EQ(
-      state.EqString.rfind(
+      chain.rfind(
           "equalizer=f=1:width_type=o:width=25:g=-5,equalizer=f=31.5:width_type=o:width=2:g=-0,",
           0),
       0u);
-  EXPECT_NE(state.EqString.find("f=125:width_type=o:width=2:g=-4"), std::string::npos);
-  EXPECT_EQ(state.BandGain[0], "-0") << "bands under the low cut keep their gain texts";
+  EXPECT_NE(chain.find("f=125:width_type=o:width=2:g=-4"), std::string::npos);
+  EXPECT_EQ(GainOf(model, 0), "-0") << "bands under the low cut keep their gain texts";
 
-  Option3_Click(state, window, 1);
-  window.SetBandSliderValue(0, -7);
-  EXPECT_EQ(CountFilters(state.EqString), 32);
-  EXPECT_EQ(state.EqString.rfind("equalizer=f=19:width_type=o:width=2:g=7,", 0), 0u);
+  model.ChooseLowCut(1);
+  model.MoveBand(0, -7);
+  EXPECT_EQ(CountFilters(chain), 32);
+  EXPECT_EQ(chain.rfind("equalizer=f=19:width_type=o:width=2:g=7,", 0), 0u);
 }
 
 TEST(EqStringTest, GainTextInvertsTheSliderInBothRanges) {
@@ -127,13 +114,13 @@ TEST(EqStringTest, GainTextInvertsTheSliderInBothRanges) {
   const Case cases[] = {{0, -12, "12"}, {0, 12, "-12"}, {0, 5, "-5"}, {0, -5, "5"},
                         {1, -6, "6"},   {1, 6, "-6"},   {1, 0, "-0"}};
   for (const auto& c : cases) {
-    EqualizerState state;
-    test::FakeEqualizerWindow window(state);
-    Option2_Click(state, window, c.range);
-    window.bands[9].value = c.value;
-    UpdateBand(state, window, 9);
-    EXPECT_EQ(state.BandGain[9], c.gain) << c.range << " " << c.value;
-    EXPECT_NE(state.EqString.find(std::string("f=80:width_type=o:width=1:g=") + c.gain + ","),
+    SCOPED_TRACE(std::to_string(c.range) + " " + std::to_string(c.value));
+    EqualizerModel model;
+    model.ChooseRange(c.range);
+    model.MoveBand(9, c.value);
+    model.RebuildForPreview();  // band 9 updated also where it did not move
+    EXPECT_EQ(GainOf(model, 9), c.gain);
+    EXPECT_NE(model.EqString().find(std::string("f=80:width_type=o:width=1:g=") + c.gain + ","),
               std::string::npos);
   }
 }
@@ -144,13 +131,12 @@ TEST(EqStringTest, EveryChainHasItsLengthAndShape) {
   for (int lowCut : {0, 1}) {
     for (int width : bandWidths) {
       for (int pos : positions) {
-        EqualizerState state;
-        test::FakeEqualizerWindow window(state);
-        state.LowCutMode = static_cast<std::int16_t>(lowCut);
-        window.SetBandWidthSliderValue(width);
-        for (int i = 0; i < kBandCount; ++i) window.bands[i].value = pos;
-        for (int i = 0; i < kBandCount; ++i) UpdateBand(state, window, i);
-        const std::string& chain = state.EqString;
+        EqualizerModel model;
+        model.ChooseLowCut(lowCut);
+        model.SetBandWidth(width);
+        for (int i = 0; i < kBandCount; ++i) model.MoveBand(i, pos);
+        model.RebuildForPreview();
+        const std::string& chain = model.EqString();
         SCOPED_TRACE(chain);
         EXPECT_GE(chain.size(), 1242u);
         EXPECT_LE(chain.size(), 1449u);
@@ -161,47 +147,6 @@ TEST(EqStringTest, EveryChainHasItsLengthAndShape) {
       }
     }
   }
-}
-
-TEST(EqStringTest, OutOfRangeIndexOnlyAppliesTheCaptionRule) {
-  for (int index : {32, -1}) {
-    EqualizerState state;
-    test::FakeEqualizerWindow window(state);
-    window.SetBandSliderValue(3, 2);
-    const auto gains = state.BandGain;
-    const std::string chain = state.EqString;
-    const int writes = window.eqWindowWrites;
-
-    window.SetCaptionText(Caption::ClipboardButton, kDataOnClipboard);
-    UpdateBand(state, window, index);
-    EXPECT_EQ(window.CaptionText(Caption::ClipboardButton), kCopyToClipboard);
-    EXPECT_EQ(state.BandGain, gains);
-    EXPECT_EQ(state.EqString, chain);
-    EXPECT_EQ(window.eqWindowWrites, writes);
-  }
-}
-
-TEST(EqStringTest, ClipboardCaptionReturnsOnlyFromDataOnClipboard) {
-  EqualizerState state;
-  test::FakeEqualizerWindow window(state);
-  window.SetBandSliderValue(1, 1);
-  EXPECT_EQ(window.CaptionText(Caption::ClipboardButton), " EQ String > Clipboard");
-  window.SetCaptionText(Caption::ClipboardButton, kDataOnClipboard);
-  window.SetBandSliderValue(1, 2);
-  EXPECT_EQ(window.CaptionText(Caption::ClipboardButton), "EQ String > Clipboard");
-  window.SetCaptionText(Caption::ClipboardButton, kDataOnClipboard);
-  window.SetBandWidthSliderValue(30);  // the caption returns before any band is updated
-  EXPECT_EQ(window.CaptionText(Caption::ClipboardButton), "EQ String > Clipboard");
-}
-
-TEST(EqStringTest, RebuildWritesTheWindowEmptyThenFull) {
-  EqualizerState state;
-  test::FakeEqualizerWindow window(state);
-  window.SetBandSliderValue(4, 1);
-  EXPECT_EQ(window.eqWindowWrites, 2);
-  window.SetBandWidthSliderValue(3);
-  EXPECT_EQ(window.eqWindowWrites, 2 + 64);
-  EXPECT_EQ(window.eqWindowText, state.EqString);
 }
 
 }  // namespace

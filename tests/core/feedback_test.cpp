@@ -2,8 +2,6 @@
 
 #include "core/band_feedback.h"
 #include "core/colors.h"
-#include "core/glide.h"
-#include "support/fake_equalizer_window.h"
 
 namespace veq {
 namespace {
@@ -67,40 +65,6 @@ TEST(GainFeedbackTest, ColourAndLength) {
     EXPECT_DOUBLE_EQ(fb.x1 - (696 + 136.5), c.length) << c.g;
     EXPECT_EQ(fb.color, c.color) << c.g;
   }
-}
-
-TEST(GlideTest, FlattensOneStepPerTickAndStopsAtTheThirtyThirdTick) {
-  EqualizerState state;
-  test::FakeEqualizerWindow window(state);
-  for (int i = 0; i < kBandCount; ++i) window.SetBandSliderValue(i, i % 2 ? 12 : -12);
-  std::int16_t ticks = 0;
-  for (int tick = 1; tick <= 12; ++tick) {
-    ASSERT_TRUE(GlideTick(window, ticks));
-    for (int i = 0; i < kBandCount; ++i) {
-      ASSERT_EQ(std::abs(window.bands[i].value), 12 - tick) << "band " << i << " tick " << tick;
-    }
-  }
-  EXPECT_EQ(state.BandGain[0], "-0");
-  EXPECT_EQ(state.BandGain[31], "-0");
-  for (int tick = 13; tick <= 32; ++tick) ASSERT_TRUE(GlideTick(window, ticks)) << tick;
-  EXPECT_FALSE(GlideTick(window, ticks)) << "the 33rd tick stops the glide";
-  EXPECT_EQ(ticks, 0);
-}
-
-TEST(GlideTest, OnlyTheFirstBandDecidesAnotherRound) {
-  EqualizerState state;
-  test::FakeEqualizerWindow window(state);
-  std::int16_t ticks = 32;
-  window.bands[0].value = 2;  // moved by the user just before the decision
-  EXPECT_TRUE(GlideTick(window, ticks));
-  EXPECT_EQ(ticks, 0);
-  EXPECT_EQ(window.bands[0].value, 1);
-
-  ticks = 32;
-  window.bands[0].value = 0;
-  window.bands[7].value = 5;
-  EXPECT_FALSE(GlideTick(window, ticks));
-  EXPECT_EQ(window.bands[7].value, 4) << "another band keeps its place once stopped";
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/eq_string_builder.h"
+#include "core/equalizer_model.h"
 #include "support/audio_tools.h"
-#include "support/fake_equalizer_window.h"
 
 namespace veq {
 namespace {
@@ -19,17 +18,16 @@ class FfmpegAcceptsChainTest : public ::testing::TestWithParam<ChainCase> {};
 
 TEST_P(FfmpegAcceptsChainTest, RendersANoiseSignal) {
   const ChainCase& c = GetParam();
-  EqualizerState state;
-  test::FakeEqualizerWindow window(state);
-  Option2_Click(state, window, c.range);
-  Option3_Click(state, window, c.lowCut);
-  window.SetBandWidthSliderValue(c.bandWidth);
-  for (int i = 0; i < kBandCount; ++i) window.SetBandSliderValue(i, c.bandPosition);
-  for (int i = 0; i < kBandCount; ++i) UpdateBand(state, window, i);
+  EqualizerModel model;
+  model.ChooseRange(c.range);
+  model.ChooseLowCut(c.lowCut);
+  model.SetBandWidth(c.bandWidth);
+  for (int i = 0; i < kBandCount; ++i) model.MoveBand(i, c.bandPosition);
+  model.RebuildForPreview();  // every band updated, the low cut built in
 
   test::ToolResult r = test::RunTool({"ffmpeg", "-hide_banner", "-nostdin", "-f", "lavfi", "-i",
                                       "anoisesrc=color=pink:sample_rate=44100:duration=0.5", "-af",
-                                      "volume=1," + state.EqString, "-f", "null", "-"});
+                                      "volume=1," + model.EqString(), "-f", "null", "-"});
   EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 

@@ -6,26 +6,27 @@
 namespace veq {
 namespace {
 
-SettingsSnapshot WithBand(int band, int position, const char* gain = "-0") {
+// The band at the position, built as updated ("-0" at 0) or not ("0").
+SettingsSnapshot WithBand(int band, int position, bool updated = true) {
   SettingsSnapshot snapshot;
-  snapshot.bandGains.fill("0");
   snapshot.controls.bands[band] = position;
-  snapshot.bandGains[band] = gain;
+  snapshot.built.emplace();
+  snapshot.built->bands[band] = {position, updated};
   return snapshot;
 }
 
 TEST(SettingsHistoryTest, OnlyAMovedControlIsAStepAndANewStepDropsTheRedo) {
   SettingsHistory history;
-  history.Start(WithBand(0, 0, "0"));
+  history.Start(WithBand(0, 0, false));
   // The same positions with a gain text written anew: no step, the step's texts refreshed.
-  EXPECT_FALSE(history.Record(WithBand(0, 0, "-0")));
+  EXPECT_FALSE(history.Record(WithBand(0, 0)));
   EXPECT_EQ(history.UndoSteps(), 0u);
-  EXPECT_EQ(history.Current()->bandGains[0], "-0");
+  EXPECT_TRUE(history.Current()->built->bands[0].updated);
 
   EXPECT_TRUE(history.Record(WithBand(1, -3)));
   EXPECT_TRUE(history.Record(WithBand(2, 4)));
   ASSERT_EQ(history.Undo()->controls.bands[1], -3);
-  ASSERT_EQ(history.Undo()->bandGains[0], "-0");
+  ASSERT_TRUE(history.Undo()->built->bands[0].updated);
   EXPECT_FALSE(history.Undo().has_value()) << "nothing before the start";
   EXPECT_EQ(history.RedoSteps(), 2u);
   EXPECT_EQ(history.Redo()->controls.bands[1], -3);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/eq_string_builder.h"
 #include "core/equalizer_state.h"
 #include "core/number_text.h"
 #include "core/response_model.h"
+#include "support/state_eq_string.h"
 
 namespace veq::test {
 

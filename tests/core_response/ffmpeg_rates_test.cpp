@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/eq_string_builder.h"
 #include "core/response_model.h"
 #include "core_response/chain_state.h"
 #include "jobs/tool_lines.h"
 #include "support/audio_tools.h"
+#include "support/state_eq_string.h"
 #include "support/temp_dir.h"
 
 namespace veq {

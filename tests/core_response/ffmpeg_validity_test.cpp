@@ -4,12 +4,12 @@
 #include <ostream>
 #include <string>
 
-#include "core/eq_string_builder.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "core_response/chain_state.h"
 #include "core_response/sine_measure.h"
 #include "support/audio_tools.h"
+#include "support/state_eq_string.h"
 #include "support/temp_dir.h"
 
 namespace veq {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/band_table.h"
-#include "core/eq_string_builder.h"
 #include "core_response/chain_state.h"
+#include "support/state_eq_string.h"
 
 namespace veq {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/eq_string_builder.h"
 #include "core_response/chain_state.h"
+#include "support/state_eq_string.h"
 
 namespace veq {
 namespace {

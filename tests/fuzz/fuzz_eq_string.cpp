@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/band_table.h"
-#include "core/eq_string_builder.h"
 #include "core/equalizer_state.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
 #include "fuzz/fuzz_check.h"
+#include "support/state_eq_string.h"
 
 namespace {
 

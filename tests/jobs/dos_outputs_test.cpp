@@ -1,6 +1,7 @@
 #include "jobs/dos_outputs.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -120,6 +121,49 @@ TEST_F(RunnerTest, ChildThatCannotStartRaisesNoEventAndKeepsOutputs) {
     EXPECT_EQ(runner->ExitStatus(), std::nullopt);
     EXPECT_EQ(runner->StartError(), c.startError);
   }
+}
+
+// A started run read the way an event loop reads it: one ReadOutputs each time poll says the
+// pipe can be read.
+TEST_F(RunnerTest, StartedRunReadWhenThePipeIsReadableGivesTheSameChunksAndStatus) {
+  test::TempDir dir;
+  std::string text;
+  while (text.size() < 600) text += "word ";
+  test::WriteFileBytes(dir / "out.txt", text);
+  // cat writes the 600 bytes with one write, so either way the reads fall at 256, 512 and the
+  // end.
+  SetShellCommand(*runner, "cat '" + (dir / "out.txt").string() + "'; exit 4");
+  ASSERT_EQ(runner->ExecuteCommand(), text);
+  ASSERT_EQ(chunks.size(), 4u);
+  const std::vector<std::string> blocking = chunks;
+  chunks.clear();
+
+  const int fdsBefore = test::OpenFdCount();
+  ASSERT_TRUE(runner->StartCommand());
+  EXPECT_EQ(runner->ExitStatus(), std::nullopt);
+  EXPECT_FALSE(runner->StartCommand()) << "one started run at a time";
+  int reads = 0;
+  for (;;) {
+    pollfd wait{runner->OutputDescriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&wait, 1, 10000), 1);
+    ++reads;
+    if (!runner->ReadOutputs()) break;
+  }
+  EXPECT_EQ(reads, static_cast<int>(chunks.size()));
+  EXPECT_EQ(chunks, blocking);
+  EXPECT_EQ(runner->Outputs(), text);
+  EXPECT_EQ(runner->ExitStatus(), 4);
+  EXPECT_EQ(runner->OutputDescriptor(), -1);
+  EXPECT_FALSE(runner->ReadOutputs()) << "nothing more after the end";
+  EXPECT_EQ(test::OpenFdCount(), fdsBefore);
+
+  // A program that cannot start starts no run and raises nothing.
+  chunks.clear();
+  SetCommand(*runner, {(dir / "ffprobe").string()});
+  EXPECT_FALSE(runner->StartCommand());
+  EXPECT_EQ(runner->StartError(), ENOENT);
+  EXPECT_EQ(runner->OutputDescriptor(), -1);
+  EXPECT_TRUE(chunks.empty());
 }
 
 TEST_F(RunnerTest, EachItemReachesTheChildAsOneUnchangedArgument) {

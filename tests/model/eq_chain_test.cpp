@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/eq_string_builder.h"
 #include "core/left_out_filters.h"
 #include "core/tool_item.h"
 #include "jobs/filter_item.h"
 #include "jobs/tool_lines.h"
 #include "model_rig.h"
+#include "support/state_eq_string.h"
 
 namespace veq {
 namespace {

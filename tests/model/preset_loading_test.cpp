@@ -82,6 +82,26 @@ TEST(PresetLoadingTest, TheRangeGoesFirstAndTheStoredBandsStay) {
   EXPECT_FALSE(rig.model.GlideRunning());
 }
 
+TEST(PresetLoadingTest, LoadsTheDocumentedPresetTwo) {
+  PresetRig rig;
+  rig.Store(2,
+            "3:2:1:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:-1:-2:-3:-4:"
+            "LowCut=0:Range=1:BandWidth=012:AudioGain=140");
+  rig.Select(2);
+  std::string expected = "equalizer=f=1:width_type=o:width=25:g=-5";
+  const std::vector<std::string> top = {"1", "2", "3", "4"};
+  for (int i = 3; i < kBandCount; ++i) {
+    expected += ",equalizer=f=" + std::string(BandTable[i].frequency) +
+                ":width_type=o:width=12:g=" + (i >= 28 ? top[i - 28] : std::string("-0"));
+  }
+  EXPECT_EQ(rig.model.EqString(), expected);
+  EXPECT_EQ(rig.model.MasterGain(), 1.4);
+  EXPECT_EQ(rig.model.CurrentPreset(), 2);
+  EXPECT_EQ(rig.model.Band(0).position, 3);
+  EXPECT_EQ(rig.model.BandMaximum(), 6);
+  EXPECT_FALSE(rig.model.GlideRunning());
+}
+
 TEST(PresetLoadingTest, APresetNeverSavedReadsAsOne) {
   PresetRig rig;
   rig.Store(1, "4:4:4:LowCut=0:Range=0");

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/glide.h"
-#include "presets/fake_preset_window.h"
+#include "core/eq_chain.h"
+#include "core/equalizer_model.h"
+#include "presets/preset_loading.h"
 #include "support/temp_dir.h"
 
 namespace veq {
@@ -20,38 +21,37 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-// The settings record and the window as start-up leaves them, with the preset file in
-// a fresh folder.
+// The equalizer as start-up leaves it, with the preset file in a fresh folder.
 struct Rig {
-  Rig() : window(state) {
-    state.PresetFilePath = (folder() / "AppPresets.ini").string();
-    state.MasterGain = 0;
-    ResetBands(state);
-    window.SetGainSliderValue(5);
-  }
+  Rig() { location.path = (folder() / "AppPresets.ini").string(); }
   fs::path folder() const { return dir.path(); }
-  fs::path file() const { return state.PresetFilePath; }
+  fs::path file() const { return location.path; }
 
-  // Drives the controls as a user would.
+  // Moves the controls as a user would.
   void Set(int range, int lowCut, int bandWidth, int gain, const std::array<int, 32>& bands) {
-    window.SelectRangeOption(range);
-    window.SelectLowCutOption(lowCut);
-    window.SetBandWidthSliderValue(bandWidth);
-    window.SetGainSliderValue(gain);
-    for (int i = 0; i < kBandCount; ++i) window.SetBandSliderValue(i, bands[i]);
+    model.SelectRangeOption(range);
+    model.SelectLowCutOption(lowCut);
+    model.SetBandWidth(bandWidth);
+    model.SetGain(gain);
+    for (int i = 0; i < kBandCount; ++i) model.MoveBand(i, bands[i]);
+  }
+  // A click on preset option `number`, and on Save Preset.
+  void Select(int number) { SelectPreset(model, location, number); }
+  std::optional<PresetSaveResult> Save() const { return SavePreset(model, location); }
+  // The gain text after "g=" of a band.
+  std::string BandGain(int band) const {
+    return GainText({band, model.BandWidth(), model.Band(band)});
   }
 
   test::TempDir dir;
-  EqualizerState state;
-  test::FakePresetWindow window;
+  PresetFileLocation location;
+  EqualizerModel model;
 };
 
-// Everything a preset covers, on the controls and in the settings record.
+// Everything a preset covers.
 struct Snapshot {
-  std::array<int, kBandCount> bands{};
-  int rangeOption = 0, lowCutOption = 0, bandWidthSlider = 0, gainSlider = 0;
-  std::array<std::string, kBandCount> bandGain;
-  int bandWidth = 0, rangeMode = 0, lowCutMode = 0;
+  std::array<BandSetting, kBandCount> bands{};
+  int bandWidth = 0, gain = 0, rangeMode = 0, lowCutMode = 0;
   double masterGain = 0;
   std::string eqString;
   bool operator==(const Snapshot&) const = default;
@@ -59,17 +59,13 @@ struct Snapshot {
 
 Snapshot Take(const Rig& rig) {
   Snapshot s;
-  for (int i = 0; i < kBandCount; ++i) s.bands[i] = rig.window.BandSliderValue(i);
-  s.rangeOption = rig.window.rangeOption;
-  s.lowCutOption = rig.window.lowCutOption;
-  s.bandWidthSlider = rig.window.eq.bandWidth;
-  s.gainSlider = rig.window.eq.gain;
-  s.bandGain = rig.state.BandGain;
-  s.bandWidth = rig.state.BandWidth;
-  s.rangeMode = rig.state.RangeMode;
-  s.lowCutMode = rig.state.LowCutMode;
-  s.masterGain = rig.state.MasterGain;
-  s.eqString = rig.state.EqString;
+  for (int i = 0; i < kBandCount; ++i) s.bands[i] = rig.model.Band(i);
+  s.bandWidth = rig.model.BandWidth();
+  s.gain = rig.model.GainPosition();
+  s.rangeMode = rig.model.RangeMode();
+  s.lowCutMode = rig.model.LowCutMode();
+  s.masterGain = rig.model.MasterGain();
+  s.eqString = rig.model.EqString();
   return s;
 }
 
@@ -81,9 +77,9 @@ std::array<int, 32> Pattern(int limit, int shift) {
 
 TEST(PresetStoreTest, SelectingASavedPresetBringsEverySettingBack) {
   Rig rig;
-  SelectPreset(rig.state, rig.window, 3);
+  rig.Select(3);
   rig.Set(1, 0, 77, -3, Pattern(6, 0));
-  SavePreset(rig.state, rig.window);
+  rig.Save();
   const Snapshot saved = Take(rig);
   ASSERT_EQ(saved.rangeMode, 1);
   ASSERT_EQ(saved.lowCutMode, 0);
@@ -91,23 +87,23 @@ TEST(PresetStoreTest, SelectingASavedPresetBringsEverySettingBack) {
 
   rig.Set(0, 1, 200, 9, Pattern(12, 5));
   ASSERT_NE(Take(rig), saved);
-  SelectPreset(rig.state, rig.window, 3);
+  rig.Select(3);
   EXPECT_EQ(Take(rig), saved);
-  EXPECT_EQ(rig.state.CurrentPreset, 3);
-  EXPECT_EQ(rig.window.presetCaption, "Preset Settings: 3");
-  EXPECT_EQ(rig.window.valueReadout, "Selected Frequency Value:  0db");
-  EXPECT_FALSE(rig.window.glideEnabled);
+  EXPECT_EQ(rig.model.CurrentPreset(), 3);
+  EXPECT_EQ(rig.model.Text(ViewText::kPresetStatus), "Preset Settings: 3");
+  EXPECT_EQ(rig.model.Text(ViewText::kValueStatus), "Selected Frequency Value:  0db");
+  EXPECT_FALSE(rig.model.GlideRunning());
 }
 
 TEST(PresetStoreTest, SavingTwiceWritesTheSameTextAndChangesNoSetting) {
   Rig rig;
-  SelectPreset(rig.state, rig.window, 5);
+  rig.Select(5);
   rig.Set(0, 1, 3, 7, Pattern(12, 2));
   const Snapshot before = Take(rig);
-  SavePreset(rig.state, rig.window);
+  rig.Save();
   const std::string first = test::ReadFileBytes(rig.file());
   EXPECT_EQ(Take(rig), before);
-  SavePreset(rig.state, rig.window);
+  rig.Save();
   EXPECT_EQ(test::ReadFileBytes(rig.file()), first);
   EXPECT_EQ(Take(rig), before);
   EXPECT_TRUE(first.starts_with("[Preset#5]\nFrequency=")) << first;
@@ -115,12 +111,12 @@ TEST(PresetStoreTest, SavingTwiceWritesTheSameTextAndChangesNoSetting) {
 
 TEST(PresetStoreTest, PresetTwoIsStoredInTheDocumentedForm) {
   Rig rig;
-  SelectPreset(rig.state, rig.window, 2);
+  rig.Select(2);
   std::array<int, 32> bands{};
   bands[0] = 3, bands[1] = 2, bands[2] = 1;
   bands[28] = -1, bands[29] = -2, bands[30] = -3, bands[31] = -4;
   rig.Set(1, 0, 12, 7, bands);
-  SavePreset(rig.state, rig.window);
+  rig.Save();
   EXPECT_EQ(test::ReadFileBytes(rig.file()),
             "[Preset#2]\nFrequency=3:2:1:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
             "-1:-2:-3:-4:LowCut=0:Range=1:BandWidth=012:AudioGain=140\n");
@@ -183,27 +179,27 @@ TEST(PresetStoreTest, HandEditedValuesApplyWhatReadsAndKeepTheRest) {
     sevens.fill(7);
     rig.Set(0, 1, 40, 2, sevens);
     test::WriteFileBytes(rig.file(), "[Preset#4]\r\nFrequency=" + c.value + "\r\n");
-    SelectPreset(rig.state, rig.window, 4);
-    EXPECT_EQ(rig.window.rangeOption, c.range) << c.name;
-    EXPECT_EQ(rig.state.RangeMode, c.range) << c.name;
-    EXPECT_EQ(rig.window.lowCutOption, c.lowCut) << c.name;
-    EXPECT_EQ(rig.state.LowCutMode, c.lowCut) << c.name;
-    EXPECT_EQ(rig.state.BandWidth, c.bandWidth) << c.name;
-    EXPECT_EQ(rig.window.eq.gain, c.gain) << c.name;
-    EXPECT_DOUBLE_EQ(rig.state.MasterGain, c.gain / 5.0) << c.name;
+    rig.Select(4);
+    EXPECT_EQ(rig.model.RangeMode(), c.range) << c.name;
+    EXPECT_EQ(rig.model.RangeMode(), c.range) << c.name;
+    EXPECT_EQ(rig.model.LowCutMode(), c.lowCut) << c.name;
+    EXPECT_EQ(rig.model.LowCutMode(), c.lowCut) << c.name;
+    EXPECT_EQ(rig.model.BandWidth(), c.bandWidth) << c.name;
+    EXPECT_EQ(rig.model.GainPosition(), c.gain) << c.name;
+    EXPECT_DOUBLE_EQ(rig.model.MasterGain(), c.gain / 5.0) << c.name;
     for (int i = 0; i < kBandCount; ++i) {
       const int expected =
           i < static_cast<int>(c.firstBands.size()) ? c.firstBands[i] : c.restBands;
-      EXPECT_EQ(rig.window.BandSliderValue(i), expected) << c.name << ", band " << i;
+      EXPECT_EQ(rig.model.Band(i).position, expected) << c.name << ", band " << i;
     }
     // The bands' own handling ran: each gain text is its slider's position inverted.
     for (int i = 0; i < kBandCount; ++i) {
-      const int v = rig.window.BandSliderValue(i);
+      const int v = rig.model.Band(i).position;
       std::string inverted = v > 0 ? "-" : "";
       inverted += v == 0 ? "-0" : std::to_string(v > 0 ? v : -v);
-      EXPECT_EQ(rig.state.BandGain[i], inverted) << c.name << ", band " << i;
+      EXPECT_EQ(rig.BandGain(i), inverted) << c.name << ", band " << i;
     }
-    EXPECT_EQ(rig.window.valueReadout, "Selected Frequency Value:  0db") << c.name;
+    EXPECT_EQ(rig.model.Text(ViewText::kValueStatus), "Selected Frequency Value:  0db") << c.name;
   }
 }
 
@@ -211,42 +207,44 @@ TEST(PresetStoreTest, APresetNeverSavedReadsAsOne) {
   Rig rig;
   test::WriteFileBytes(rig.file(), "[Preset#1]\nFrequency=4:4:4:LowCut=0:Range=0\n");
   rig.Set(0, 1, 40, 2, Pattern(12, 3));
-  SelectPreset(rig.state, rig.window, 6);
-  EXPECT_EQ(rig.window.presetCaption, "Preset Settings: 6");
-  EXPECT_EQ(rig.window.rangeOption, 1);
-  EXPECT_EQ(rig.window.lowCutOption, 1);
-  EXPECT_EQ(rig.state.BandWidth, 40);
-  EXPECT_EQ(rig.window.eq.gain, 2);
-  EXPECT_EQ(rig.window.BandSliderValue(0), 1);
-  for (int i = 1; i < kBandCount; ++i) EXPECT_EQ(rig.window.BandSliderValue(i), 0) << i;
-  EXPECT_EQ(rig.state.BandGain[0], "-1");
-  EXPECT_FALSE(rig.window.glideEnabled);
+  rig.Select(6);
+  EXPECT_EQ(rig.model.Text(ViewText::kPresetStatus), "Preset Settings: 6");
+  EXPECT_EQ(rig.model.RangeMode(), 1);
+  EXPECT_EQ(rig.model.LowCutMode(), 1);
+  EXPECT_EQ(rig.model.BandWidth(), 40);
+  EXPECT_EQ(rig.model.GainPosition(), 2);
+  EXPECT_EQ(rig.model.Band(0).position, 1);
+  for (int i = 1; i < kBandCount; ++i) EXPECT_EQ(rig.model.Band(i).position, 0) << i;
+  EXPECT_EQ(rig.BandGain(0), "-1");
+  EXPECT_FALSE(rig.model.GlideRunning());
 }
 
 TEST(PresetStoreTest, NoPresetStartsTheGlideThatFlattensEveryBand) {
   Rig rig;
-  SelectPreset(rig.state, rig.window, 2);
+  rig.Select(2);
   rig.Set(1, 0, 9, 4, Pattern(6, 1));
-  SavePreset(rig.state, rig.window);
-  std::int16_t glideTicks = 17;
-  Option1_Click(rig.state, rig.window, glideTicks, 0);
-  EXPECT_EQ(glideTicks, 0);
-  EXPECT_EQ(rig.state.CurrentPreset, 0);
-  EXPECT_EQ(rig.window.presetCaption, "Preset Settings: 0");
-  EXPECT_TRUE(rig.window.glideEnabled);
-  EXPECT_EQ(rig.window.BandSliderValue(0), 1) << "the fallback text moves band 0 to 1";
-  EXPECT_EQ(rig.state.BandWidth, 9);
+  rig.Save();
+  rig.model.StartGlide();
+  for (int i = 0; i < 17; ++i) rig.model.GlideTick();
+  ASSERT_EQ(rig.model.GlideTicks(), 17);
+  rig.Select(0);
+  EXPECT_EQ(rig.model.GlideTicks(), 0);
+  EXPECT_EQ(rig.model.CurrentPreset(), 0);
+  EXPECT_EQ(rig.model.Text(ViewText::kPresetStatus), "Preset Settings: 0");
+  EXPECT_TRUE(rig.model.GlideRunning());
+  EXPECT_EQ(rig.model.Band(0).position, 1) << "the fallback text moves band 0 to 1";
+  EXPECT_EQ(rig.model.BandWidth(), 9);
 
   int ticks = 0;
-  while (GlideTick(rig.window.eq, glideTicks) && ticks < 1000) ++ticks;
-  for (int i = 0; i < kBandCount; ++i) EXPECT_EQ(rig.window.BandSliderValue(i), 0) << i;
+  while (rig.model.GlideRunning() && ticks < 1000) rig.model.GlideTick(), ++ticks;
+  for (int i = 0; i < kBandCount; ++i) EXPECT_EQ(rig.model.Band(i).position, 0) << i;
 
   // Saving with "No Preset" selected writes nothing.
   const std::string file = test::ReadFileBytes(rig.file());
-  EXPECT_FALSE(SavePreset(rig.state, rig.window)) << "no outcome to tell";
+  EXPECT_FALSE(rig.Save()) << "no outcome to tell";
   EXPECT_EQ(test::ReadFileBytes(rig.file()), file);
   Rig fresh;
-  EXPECT_FALSE(SavePreset(fresh.state, fresh.window));
+  EXPECT_FALSE(fresh.Save());
   EXPECT_FALSE(fs::exists(fresh.file()));
 }
 
@@ -275,30 +273,30 @@ TEST(PresetStoreTest, UnwritableOrMissingFilesLeaveSettingsAndFileAlone) {
     Rig rig;
     const fs::path folder = rig.folder() / "app";
     fs::create_directory(folder);
-    rig.state.PresetFilePath = (folder / "AppPresets.ini").string();
+    rig.location.path = (folder / "AppPresets.ini").string();
     if (c.fileExists) {
       test::WriteFileBytes(rig.file(), stored);
       fs::permissions(rig.file(), c.filePerms);
     }
     fs::permissions(folder, c.folderPerms);
 
-    SelectPreset(rig.state, rig.window, 1);
+    rig.Select(1);
     if (c.fileExists) {
-      EXPECT_EQ(rig.state.BandWidth, 33) << c.name << ": the stored preset is read";
-      EXPECT_EQ(rig.window.eq.gain, 3) << c.name;
-      EXPECT_EQ(rig.window.BandSliderValue(2), 2) << c.name;
+      EXPECT_EQ(rig.model.BandWidth(), 33) << c.name << ": the stored preset is read";
+      EXPECT_EQ(rig.model.GainPosition(), 3) << c.name;
+      EXPECT_EQ(rig.model.Band(2).position, 2) << c.name;
     } else {
-      EXPECT_EQ(rig.window.rangeOption, 1) << c.name << ": the fallback applies";
-      EXPECT_EQ(rig.window.BandSliderValue(0), 1) << c.name;
+      EXPECT_EQ(rig.model.RangeMode(), 1) << c.name << ": the fallback applies";
+      EXPECT_EQ(rig.model.Band(0).position, 1) << c.name;
     }
     rig.Set(1, 0, 120, -4, Pattern(6, 4));
     const Snapshot before = Take(rig);
-    const std::optional<PresetSaveResult> result = SavePreset(rig.state, rig.window);
+    const std::optional<PresetSaveResult> result = rig.Save();
     EXPECT_EQ(Take(rig), before) << c.name;
     ASSERT_TRUE(result) << c.name;
     EXPECT_EQ(result->saved, c.reason == nullptr) << c.name;
     EXPECT_EQ(result->reason, c.reason ? c.reason : "") << c.name;
-    EXPECT_EQ(result->file, rig.state.PresetFilePath) << c.name;
+    EXPECT_EQ(result->file, rig.location.path) << c.name;
     if (!c.fileExists) {
       EXPECT_FALSE(fs::exists(rig.file())) << c.name;
     } else {
@@ -310,13 +308,13 @@ TEST(PresetStoreTest, UnwritableOrMissingFilesLeaveSettingsAndFileAlone) {
   // With no file at all the fallback loads, and a save creates the file.
   Rig rig;
   rig.Set(0, 1, 40, 2, Pattern(12, 1));
-  SelectPreset(rig.state, rig.window, 1);
-  EXPECT_EQ(rig.window.rangeOption, 1);
-  EXPECT_EQ(rig.window.BandSliderValue(0), 1);
-  EXPECT_EQ(rig.state.BandWidth, 40);
+  rig.Select(1);
+  EXPECT_EQ(rig.model.RangeMode(), 1);
+  EXPECT_EQ(rig.model.Band(0).position, 1);
+  EXPECT_EQ(rig.model.BandWidth(), 40);
   EXPECT_FALSE(fs::exists(rig.file())) << "loading creates no file";
   const Snapshot before = Take(rig);
-  SavePreset(rig.state, rig.window);
+  rig.Save();
   EXPECT_EQ(Take(rig), before);
   EXPECT_TRUE(test::ReadFileBytes(rig.file()).starts_with("[Preset#1]\nFrequency=1:0:0:"));
 }
@@ -328,9 +326,9 @@ TEST(PresetStoreTest, SavingKeepsTheRestOfAHandEditedFile) {
       "[Display]\r\nTheme = dark\r\n";
   test::WriteFileBytes(rig.file(),
                        head + "[preset#3]\r\nfrequency = old\r\nNote=keep\r\n" + "; end\r\n");
-  rig.state.CurrentPreset = 3;
+  rig.model.ChoosePreset(3);
   rig.Set(0, 1, 1, 5, std::array<int, 32>{});
-  SavePreset(rig.state, rig.window);
+  rig.Save();
   EXPECT_EQ(test::ReadFileBytes(rig.file()),
             head +
                 "[preset#3]\r\nNote=keep\r\nFrequency="
@@ -345,19 +343,19 @@ TEST(PresetStoreTest, TheStartingFileIsReadUntilThePresetFileIsSavedFromIt) {
   const std::string shipped =
       "; shipped with the program\n[Preset#1]\nFrequency=4:LowCut=1:Range=0:BandWidth=033\n";
   test::WriteFileBytes(starting, shipped);
-  rig.state.PresetFilePath = (rig.folder() / "config" / "veltrano-eq" / "AppPresets.ini").string();
-  rig.state.PresetStartingFile = starting.string();
+  rig.location.path = (rig.folder() / "config" / "veltrano-eq" / "AppPresets.ini").string();
+  rig.location.startingFile = starting.string();
 
-  SelectPreset(rig.state, rig.window, 1);
-  EXPECT_EQ(rig.state.BandWidth, 33) << "read from the starting file";
-  EXPECT_EQ(rig.window.BandSliderValue(0), 4);
+  rig.Select(1);
+  EXPECT_EQ(rig.model.BandWidth(), 33) << "read from the starting file";
+  EXPECT_EQ(rig.model.Band(0).position, 4);
 
-  SelectPreset(rig.state, rig.window, 3);
+  rig.Select(3);
   rig.Set(0, 1, 12, 5, std::array<int, 32>{});
-  const std::optional<PresetSaveResult> result = SavePreset(rig.state, rig.window);
+  const std::optional<PresetSaveResult> result = rig.Save();
   ASSERT_TRUE(result);
   EXPECT_TRUE(result->saved) << result->reason;
-  EXPECT_EQ(result->file, rig.state.PresetFilePath);
+  EXPECT_EQ(result->file, rig.location.path);
   EXPECT_EQ(test::ReadFileBytes(rig.file()),
             shipped +
                 "[Preset#3]\nFrequency=0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:0:"
@@ -368,9 +366,9 @@ TEST(PresetStoreTest, TheStartingFileIsReadUntilThePresetFileIsSavedFromIt) {
 
   // From now on the saved file is read, whatever becomes of the starting one.
   test::WriteFileBytes(starting, "[Preset#1]\nFrequency=9:BandWidth=099\n");
-  SelectPreset(rig.state, rig.window, 1);
-  EXPECT_EQ(rig.state.BandWidth, 33);
-  EXPECT_EQ(rig.window.BandSliderValue(0), 4);
+  rig.Select(1);
+  EXPECT_EQ(rig.model.BandWidth(), 33);
+  EXPECT_EQ(rig.model.Band(0).position, 4);
 }
 
 TEST(PresetStoreTest, AFileThatCannotBeReadIsNeitherLoadedNorSavedOver) {
@@ -395,16 +393,16 @@ TEST(PresetStoreTest, AFileThatCannotBeReadIsNeitherLoadedNorSavedOver) {
     Rig rig;
     c.make(rig.file());
     rig.Set(0, 1, 40, 2, Pattern(12, 1));
-    SelectPreset(rig.state, rig.window, 1);
-    EXPECT_EQ(rig.window.rangeOption, 1) << "the fallback, as for a missing file";
-    EXPECT_EQ(rig.window.BandSliderValue(0), 1);
-    EXPECT_EQ(rig.state.BandWidth, 40);
+    rig.Select(1);
+    EXPECT_EQ(rig.model.RangeMode(), 1) << "the fallback, as for a missing file";
+    EXPECT_EQ(rig.model.Band(0).position, 1);
+    EXPECT_EQ(rig.model.BandWidth(), 40);
 
-    const std::optional<PresetSaveResult> result = SavePreset(rig.state, rig.window);
+    const std::optional<PresetSaveResult> result = rig.Save();
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->saved);
     EXPECT_EQ(result->reason, c.reason);
-    EXPECT_EQ(result->file, rig.state.PresetFilePath);
+    EXPECT_EQ(result->file, rig.location.path);
     if (fs::is_regular_file(rig.file())) {
       fs::permissions(rig.file(), fs::perms::owner_read);
       EXPECT_EQ(test::ReadFileBytes(rig.file()), stored);

@@ -70,7 +70,7 @@ TEST_F(LifecycleStressTest, TwoHundredRoundsLeaveNoChildZombieDescriptorOrThread
 
   // The watcher runs in every yield of the jobs: it ends each preview as soon as the player
   // runs, and closes the render window at its job's first output when the round asks so,
-  // also when that job runs nested inside the probe or the preview.
+  // also when that output is read while the probe or the preview runs.
   bool closeAtJobStart = false;
   bool playerEnded = false;
   int closedWhileRendering = 0;
@@ -117,8 +117,9 @@ TEST_F(LifecycleStressTest, TwoHundredRoundsLeaveNoChildZombieDescriptorOrThread
     form().Command1(0).click();
     ASSERT_EQ(App().SourceDuration, durations[which]);
     if (moment == CloseMoment::kAfterTheProbe) {
+      // The render goes on beside the probe: on a loaded machine that has taken the window's
+      // first second, the close cuts the render that has begun.
       ASSERT_TRUE(App().form2);
-      ASSERT_FALSE(App().form2->JobRunning());
       App().form2->Command1().click();
     }
 

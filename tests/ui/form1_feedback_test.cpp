@@ -40,7 +40,8 @@ TEST_F(Form1Test, BandMovesShowReadoutBarAndColourInBothRanges) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.range) + "/" + std::to_string(c.band) + "/" +
                  std::to_string(c.value));
-    if (App().state.RangeMode != c.range) form->Option2(c.range).setChecked(true);
+    if (App().state.RangeMode != c.range)
+      QTest::mouseClick(&form->Option2(c.range), Qt::LeftButton);
     ASSERT_EQ(App().state.RangeMode, c.range);
     Slider& slider = form->Slider1(c.band);
     if (slider.value() == c.value) slider.setValue(c.value == 0 ? 1 : 0);

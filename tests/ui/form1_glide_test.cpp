@@ -26,12 +26,12 @@ class Form1GlideTest : public Form1Test {
     auto connection = QObject::connect(&form->Timer3(), &Timer::Tick, form, [&] {
       TickRecord record{};
       for (int i = 0; i < kBandCount; ++i) record.values[i] = form->Slider1(i).value();
-      record.glideTicks = form->GlideTicks;
+      record.glideTicks = form->Model().GlideTicks();
       record.enabled = form->Timer3().IsEnabled();
       ticks.push_back(record);
       if (during) during(static_cast<int>(ticks.size()));
     });
-    form->Timer3().SetEnabled(true);
+    form->StartGlide();
     QDeadlineTimer deadline(20000);
     while (form->Timer3().IsEnabled() && !deadline.hasExpired()) QTest::qWait(5);
     QObject::disconnect(connection);

@@ -108,7 +108,7 @@ TEST_F(Form1Test, GainStartsAtFiveAndOtherControlsAtTheirDesign) {
   EXPECT_TRUE(form->Label6().isHidden());
   EXPECT_FALSE(form->Timer3().IsEnabled());
   EXPECT_EQ(form->Timer3().Interval(), 10);
-  EXPECT_EQ(form->GlideTicks, 0);
+  EXPECT_EQ(form->Model().GlideTicks(), 0);
   EXPECT_EQ(form->Text1().text(), "<%InputFile%>");
 
   const char* const status[] = {"Preset Settings: 0",        "EQ Range: +/- 12 db",

@@ -66,7 +66,8 @@ TEST_F(Form1Test, LowCutOptionTakesEffectAtTheNextRebuild) {
 }
 
 TEST_F(Form1Test, BandwidthSliderUpdatesEveryBand) {
-  form->Command1(8).setText("Data On Clipboard");
+  form->CopyEqString();  // as the clipboard button does
+  ASSERT_EQ(form->Command1(8).text(), "Data On Clipboard");
   form->Slider3().setValue(25);
   EXPECT_EQ(App().state.BandWidth, 25);
   EXPECT_EQ(form->Label8(3).Caption(), "Current Bandwidth Settings: 025 Hz");
@@ -128,7 +129,8 @@ TEST_F(Form1Test, GainLabelsStepAndResetTheGain) {
     EXPECT_DOUBLE_EQ(App().state.MasterGain, c.after / 5.0);
     EXPECT_EQ(form->Label4(3).Caption(), c.readout);
   }
-  form->Command1(8).setText("Data On Clipboard");
+  form->CopyEqString();  // as the clipboard button does
+  ASSERT_EQ(form->Command1(8).text(), "Data On Clipboard");
   form->Slider2().setValue(-3);
   EXPECT_EQ(form->Label7(5).Caption(), "Gain Settings -60% Of Source");
   EXPECT_EQ(form->Command1(8).text(), "EQ String > Clipboard");

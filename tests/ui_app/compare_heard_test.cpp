@@ -8,7 +8,6 @@
 #include <set>
 
 #include "app_fixture.h"
-#include "core/eq_string_builder.h"
 #include "core/loudness_match.h"
 #include "core/status_texts.h"
 #include "support/audio_tools.h"
@@ -57,9 +56,7 @@ class CompareHeardTest : public test::AppTest {
     ASSERT_GT(boostDb_, 10);
   }
 
-  static ChainModel Chain() {
-    return ModelEqString(AssembleEqString(App().state), App().state.MasterGain);
-  }
+  ChainModel Chain() { return form().Model().OutputChain(); }
 
   // Plays the preview, presses the keys at their places and ends the player at `endAt`.
   // Gives where each key was pressed, in the player's seconds.
@@ -130,7 +127,7 @@ class CompareHeardTest : public test::AppTest {
 
 TEST_F(CompareHeardTest, BypassHearsTheSourceAndLevelMatchTheModelsCorrection) {
   ASSERT_NO_FATAL_FAILURE(OpenBoostedTone(6.5));
-  const double correction = LevelMatchCorrectionDb(Chain(), kRate);
+  const double correction = LevelMatchCorrectionDb(form().Model().CurrentToolItem(), kRate);
   std::string bypassedNote, matchedNote;
   const auto note = [this](std::string& into) {
     return [this, &into] { into = form().StatusNoteText(); };

@@ -10,11 +10,11 @@
 #include <functional>
 
 #include "app_fixture.h"
-#include "core/eq_string_builder.h"
 #include "core/response_model.h"
 #include "support/audio_tools.h"
 #include "support/heard_sound.h"
 #include "support/process_census.h"
+#include "support/state_eq_string.h"
 #include "ui/app_state.h"
 
 namespace veq {

@@ -14,13 +14,13 @@
 #include <set>
 
 #include "app_fixture.h"
-#include "core/eq_string_builder.h"
 #include "core/response_model.h"
 #include "jobs/filter_item.h"
 #include "jobs/player_address.h"
 #include "support/audio_tools.h"
 #include "support/heard_sound.h"
 #include "support/process_census.h"
+#include "support/state_eq_string.h"
 #include "support/test_player.h"
 #include "ui/app_state.h"
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/eq_string_builder.h"
 #include "core/equalizer_state.h"
 #include "jobs/program_folder.h"
 #include "platform/clipboard.h"
 #include "platform/file_dialog.h"
 #include "platform/twips.h"
+#include "support/state_eq_string.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <functional>
 
-#include "core/eq_string_builder.h"
 #include "jobs/program_folder.h"
 #include "jobs/short_path.h"
 #include "platform/file_dialog.h"
@@ -19,6 +18,7 @@
 #include "support/restricted_folders.h"
 #include "support/result_texts.h"
 #include "support/staged_files.h"
+#include "support/state_eq_string.h"
 #include "support/temp_dir.h"
 #include "support/tool_front_end.h"
 #include "ui/app_state.h"

@@ -1,0 +1,50 @@
+#include "platform/output_watch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <string>
+
+#include "support/qt_wait.h"
+
+namespace veq {
+namespace {
+
+TEST(WatchDescriptorTest, ReadsFromTheEventLoopUntilTheReaderIsDoneThenWatchesNoMore) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string read;
+  int calls = 0;
+  bool ended = false;
+  WatchDescriptor(fds[0], [&] {
+    ++calls;
+    char buffer[4];
+    const ssize_t count = ::read(fds[0], buffer, sizeof buffer);
+    if (count > 0) {
+      read.append(buffer, static_cast<std::size_t>(count));
+      return true;
+    }
+    ended = true;
+    return false;
+  });
+  // Nothing to read: nothing is called.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 0);
+
+  ASSERT_EQ(write(fds[1], "first", 5), 5);
+  EXPECT_TRUE(test::WaitFor([&] { return read == "first"; }, 5000));
+  ASSERT_EQ(write(fds[1], "-second", 7), 7);
+  close(fds[1]);
+  EXPECT_TRUE(test::WaitFor([&] { return ended; }, 5000));
+  EXPECT_EQ(read, "first-second");
+  const int callsAtEnd = calls;
+
+  // The end stays readable; the watch that was told to stop calls no more.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(calls, callsAtEnd);
+  close(fds[0]);
+}
+
+}  // namespace
+}  // namespace veq

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/band_table.h"
+#include "core/equalizer_state.h"
+
+namespace veq {
+
+// The EQ string of a settings record written out by hand, filter by filter, for the tests that
+// state a chain by its gain texts: the low-cut filter in place of bands 0 to 2 while the low
+// cut is on, then every band's "equalizer=f=...:width_type=o:width=<bandwidth>:g=<gain text>".
+inline std::string AssembleEqString(const EqualizerState& state) {
+  const std::string width = std::to_string(state.BandWidth);
+  std::string chain;
+  int first = 0;
+  if (state.LowCutMode == 0) {
+    chain.append(kLowCutFilter).append(kLowCutGain);
+    first = 3;
+  }
+  for (int i = first; i < kBandCount; ++i) {
+    if (!chain.empty()) chain += ',';
+    chain.append(BandTable[i].filterPrefix).append(width).append(":g=").append(state.BandGain[i]);
+  }
+  return chain;
+}
+
+// A band's gain text for its slider position once it has been updated: the position with its
+// sign inverted ("-7" for 7, "5" for -5, "-0" for 0).
+inline std::string BandGainText(int sliderValue) {
+  return sliderValue > 0    ? "-" + std::to_string(sliderValue)
+         : sliderValue == 0 ? "-0"
+                            : std::to_string(-sliderValue);
+}
+
+}  // namespace veq
