@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/target_file.h"
+#include "jobs/target_file.h"
 #include "core/curve_fit.h"
 #include "core/fit_error.h"
 #include "core/number_text.h"

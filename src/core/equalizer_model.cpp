@@ -119,6 +119,12 @@ void EqualizerModel::StartGlide() {
   glideRunning_ = true;
 }
 
+void EqualizerModel::StopGlide() {
+  if (!glideRunning_) return;
+  const Intent intent(*this);
+  glideRunning_ = false;
+}
+
 void EqualizerModel::RebuildForPreview() {
   const Intent intent(*this);
   HandleGain();
@@ -129,6 +135,60 @@ void EqualizerModel::ShowIndicatorBars(bool shown) {
   const Intent intent(*this);
   indicatorBars_ = shown;
   TextOf(ViewText::kIndicatorStatus) = IndicatorStatusText(shown);
+}
+
+void EqualizerModel::RestoreSettings(const ControlPositions& controls,
+                                     const std::optional<EqChain>& built) {
+  const Intent intent(*this);
+  const std::optional<EqChain> chainBefore = BuiltChain();
+  glideRunning_ = false;
+  if (IsOption(controls.rangeMode) && controls.rangeMode != rangeMode_) {
+    rangeMode_ = controls.rangeMode;
+    bandLimit_ = rangeMode_ != 0 ? kNarrowLimit : kWideLimit;
+    TextOf(ViewText::kScaleTop) = ScaleTopText(rangeMode_);
+    TextOf(ViewText::kScaleBottom) = ScaleBottomText(rangeMode_);
+    TextOf(ViewText::kRangeStatus) = RangeStatusText(rangeMode_);
+    valueStatus_.ClearNote();
+  }
+  if (IsOption(controls.lowCutMode) && controls.lowCutMode != lowCutMode_) {
+    lowCutMode_ = controls.lowCutMode;
+    TextOf(ViewText::kLowCutStatus) = LowCutStatusText(lowCutMode_);
+    valueStatus_.ClearNote();
+  }
+  const int bandWidth = std::clamp(controls.bandWidth, kMinBandWidth, kMaxBandWidth);
+  const bool widthMoved = bandWidth != bandWidth_;
+  if (widthMoved) {
+    bandWidth_ = bandWidth;
+    TextOf(ViewText::kBandWidthReadout) = BandWidthReadoutText(bandWidth_);
+    TextOf(ViewText::kBandWidthStatus) = BandWidthStatusText(bandWidth_);
+  }
+  SetGainPosition(controls.gainSlider);
+  bool moved = widthMoved;
+  for (int band = 0; band < kBandCount; ++band) {
+    const int position = std::clamp(controls.bands[band], -bandLimit_, bandLimit_);
+    if (position == bands_[band].position) continue;
+    bands_[band].position = position;
+    ShowBandFeedback(band);
+    // A width change updates every band, a move the band moved.
+    bands_[band].updated = true;
+    moved = true;
+  }
+  if (widthMoved) {
+    for (BandSetting& band : bands_) band.updated = true;
+  }
+  if (built) {
+    for (int band = 0; band < kBandCount; ++band) bands_[band].updated = built->bands[band].updated;
+    built_ = true;
+    builtLowCut_ = built->lowCut;
+  } else if (moved) {
+    built_ = true;
+    builtLowCut_ = lowCutMode_ == 0;
+  }
+  if (BuiltChain() != chainBefore) {
+    ApplyClipboardRule();
+    rebuildPending_ = true;
+    valueStatus_.ClearNote();
+  }
 }
 
 void EqualizerModel::EditEqWindowText(std::string text) {
@@ -163,6 +223,11 @@ void EqualizerModel::SetSourceSampleRate(int probedRate) {
 void EqualizerModel::ShowNote(StatusMessage note) {
   const Intent intent(*this);
   valueStatus_.ShowNote(std::move(note));
+}
+
+void EqualizerModel::ClearNote() {
+  const Intent intent(*this);
+  valueStatus_.ClearNote();
 }
 
 void EqualizerModel::SetOutputWarning(std::optional<StatusMessage> warning) {

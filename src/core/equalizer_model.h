@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/band_table.h"
+#include "core/control_positions.h"
 #include "core/eq_chain.h"
 #include "core/equalizer_changes.h"
 #include "core/tool_item.h"
@@ -81,11 +82,19 @@ class EqualizerModel {
   void GlideTick();
   // The glide starts, as "No Preset" starts it, without a preset chosen.
   void StartGlide();
+  // The glide stops where it is (the user takes the settings back mid-glide).
+  void StopGlide();
   // Before a preview: the gain's and the bandwidth's handling, and every band updated and
   // rebuilt, so the preview plays a fresh EQ string.
   void RebuildForPreview();
   // The indicator bars switch (Check1).
   void ShowIndicatorBars(bool shown);
+  // The settings put back as they stood at an earlier moment (undo and redo), or set to
+  // positions worked out elsewhere (a fitted curve), in one step; the glide stops. With
+  // `built`, the chain the EQ string was built from then, each band's gain text ("0" never
+  // moved, "-0" moved back) and the low cut it held come back too, so that the EQ string is
+  // that moment's byte for byte; without it the bands are updated as moves would update them.
+  void RestoreSettings(const ControlPositions& controls, const std::optional<EqChain>& built);
 
   // The EQ string window: typed or listed text, the window closed (its text goes with it; a
   // new one starts empty), and the two clipboard copies (the texts copied are EqString() and
@@ -99,6 +108,8 @@ class EqualizerModel {
   // unknown), a note on what the user just did, a warning about the output.
   void SetSourceSampleRate(int probedRate);
   void ShowNote(StatusMessage note);
+  // The note is over (what it said no longer holds).
+  void ClearNote();
   void SetOutputWarning(std::optional<StatusMessage> warning);
 
   // What loading a preset drives besides MoveBand, SetBandWidth and SetGain, in the order the

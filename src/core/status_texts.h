@@ -32,6 +32,9 @@ std::string BandValueText(int position);
 // nothing reads "Level matched: 0.0 dB", without a sign: there is no turn either way.
 std::string LevelMatchedStatusText(double correctionDb);
 
+// The status strip while the preview plays with the equalizer bypassed.
+inline constexpr const char* kBypassedStatusText = "Bypassed: hearing the source";
+
 // Label2(0) and Label2(1), the top and the bottom of the band scale: "+12db" and "-12db", or
 // "+6db" and "-6db" for any range but the first.
 std::string ScaleTopText(int rangeMode);

@@ -20,14 +20,16 @@ std::string WithExtension(const std::string& path, const std::string& extension)
   return path + "." + extension;
 }
 
-std::optional<std::string> Show(DialogKind kind, const FileDialogRequest& request, QWidget* owner) {
+std::optional<FileDialogAnswer> Show(DialogKind kind, const FileDialogRequest& request,
+                                     QWidget* owner) {
   const bool addExtension = kind == DialogKind::kSave && request.addFilterExtension;
   if (Script()) {
     std::optional<FileDialogAnswer> answer = Script()(kind, request);
     if (!answer || answer->path.empty()) return std::nullopt;
-    if (!addExtension) return answer->path;
     const int chosen = answer->filterIndex != 0 ? answer->filterIndex : request.filterIndex;
-    return WithExtension(answer->path, FilterExtension(request.filter, chosen));
+    if (!addExtension) return FileDialogAnswer(answer->path, chosen);
+    return FileDialogAnswer(WithExtension(answer->path, FilterExtension(request.filter, chosen)),
+                            chosen);
   }
 
   QFileDialog dialog(owner, QString::fromStdString(request.title),
@@ -68,16 +70,27 @@ std::optional<std::string> Show(DialogKind kind, const FileDialogRequest& reques
   if (result != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
-  return chosen.front().toStdString();
+  return FileDialogAnswer(chosen.front().toStdString(),
+                          static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
+}
+
+std::optional<std::string> PathOf(const std::optional<FileDialogAnswer>& answer) {
+  if (!answer) return std::nullopt;
+  return answer->path;
 }
 
 }  // namespace
 
 std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request, QWidget* owner) {
-  return Show(DialogKind::kOpen, request, owner);
+  return PathOf(Show(DialogKind::kOpen, request, owner));
 }
 
 std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request, QWidget* owner) {
+  return PathOf(Show(DialogKind::kSave, request, owner));
+}
+
+std::optional<FileDialogAnswer> ShowSaveDialogWithFilter(const FileDialogRequest& request,
+                                                         QWidget* owner) {
   return Show(DialogKind::kSave, request, owner);
 }
 

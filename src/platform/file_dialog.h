@@ -48,6 +48,9 @@ std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request,
                                           QWidget* owner = nullptr);
 std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request,
                                           QWidget* owner = nullptr);
+// The save dialog with the filter pair chosen as it closed, for a choice of formats.
+std::optional<FileDialogAnswer> ShowSaveDialogWithFilter(const FileDialogRequest& request,
+                                                         QWidget* owner = nullptr);
 
 // Test seam: while a script is set, the dialogs are not shown; the script receives each
 // request and answers in the dialog's place: a path (the preselected filter stays chosen)

@@ -8,6 +8,7 @@
 #include "platform/appearance.h"
 #include "platform/program_icon.h"
 #include "ui/app_state.h"
+#include "ui/band_panel_commands.h"
 #include "ui/form3.h"
 
 namespace veq {
@@ -35,6 +36,8 @@ Form1::Form1() : Window(nullptr, WindowKind::kMain) {
   model_.SetObserver([this](const EqualizerChanges& changes) { ShowChanges(changes); });
   // Designed values raise no events; handlers take over from here.
   WireHandlers();
+  commands_ = new BandPanelCommands(*this);
+  setAcceptDrops(true);
   Form_Load();
 }
 
@@ -161,6 +164,11 @@ void Form1::ShowChanges(const EqualizerChanges& changes) {
   }
   if (changes.chain || changes.gain || changes.range || changes.bandLimits || changes.sampleRate) {
     ResponseChanged();
+  }
+  // A change of a setting: a step of the undo history, the end of a bypass.
+  if (changes.bands.any() || changes.bandWidth || changes.gain || changes.range || changes.lowCut ||
+      changes.chain) {
+    SettingsChanged();
   }
   // The player follows the settings at once, the low cut included.
   if (changes.chain || changes.gain || changes.lowCut) FollowPreview();

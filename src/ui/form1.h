@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "core/equalizer_model.h"
+#include "core/preview_compare.h"
 #include "core/response_model.h"
+#include "core/settings_history.h"
+#include "core/target_curve.h"
 #include "jobs/live_preview.h"
 #include "jobs/player_output.h"
 #include "jobs/probe_reader.h"
@@ -33,6 +36,8 @@
 #include "ui/response_curve.h"
 
 namespace veq {
+
+class BandPanelCommands;
 
 // The main equalizer window: 32 band sliders, the bandwidth and gain sliders, the range,
 // low-cut and preset options, the command buttons and the status strip. Constructing it
@@ -172,6 +177,42 @@ class Form1 : public Window {
   // and the output warning until the next change of a setting.
   using StatusNote = StatusMessage;
   void ShowStatusNote(StatusNote note);
+  // What the status strip's note says now; empty when none stands there.
+  std::string StatusNoteText() const;
+
+  // Undo and redo of the settings (ui/form1_history.cpp): each settled change is one step (a
+  // drag once it is let go, a preset load, a range change, a whole glide, an import). Undo and
+  // redo are one intent of the model, so everything that follows a change follows.
+  void UndoSettings();
+  void RedoSettings();
+  const SettingsHistory& History() const { return history_; }
+
+  // Listening comparisons while the preview plays (ui/form1_compare.cpp): the bypass (every
+  // band at 0 and the volume at 1, through the running player) and the loudness-matched
+  // compare. Neither touches the settings, the EQ string or the render.
+  void ToggleBypass();
+  void ToggleLevelMatch();
+  bool Bypassed() const { return bypassed_; }
+  bool LevelMatched() const { return levelMatched_; }
+  // What the preview is handed now: the settings' values, or the comparison's.
+  PreviewValues PreviewValuesNow() const;
+
+  // Curves of other equalizers (ui/form1_curves.cpp): a target read from a file and fitted
+  // into the controls as one step, and the settings written for another equalizer.
+  void ImportCurveFile();
+  void ImportCurve(const std::string& path);
+  void ExportSettingsFile();
+  // The target of the last import, drawn behind the curve until the next change.
+  const std::optional<TargetCurve>& ShownTarget() const { return shownTarget_; }
+
+  // The band panel's commands: their keys and its context menu (ui/band_panel_commands.cpp).
+  BandPanelCommands& Commands() const { return *commands_; }
+
+ protected:
+  // Files dropped on the window (ui/form1_drop.cpp): a source opens as Open Source opens it,
+  // a target curve is imported.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // The designed layout, container by container.
@@ -260,6 +301,30 @@ class Form1 : public Window {
   void FollowPreview();
   void ReadPreviewOutput(PreviewRun& run, const std::string& chunk);
   void ShowLiveNote(const std::string& reason);
+
+  // After an intent that changed a setting (ShowChanges calls it): the settings' step in the
+  // history, the end of a bypass and of a shown target, and the loudness-matched figure.
+  void SettingsChanged();
+  void SettleHistory();
+  SettingsSnapshot CurrentSnapshot() const;
+  // Puts the snapshot's positions back through the model in one intent; with `exactTexts`
+  // its built chain too, so that the EQ string is the snapshot's byte for byte.
+  void ApplySnapshot(const SettingsSnapshot& snapshot, bool exactTexts);
+  void ShowCompareNote();
+  // Switches a comparison on or off: the player and the status strip follow.
+  void ToggleCompare(bool& mode);
+  // The bypass ends with a change of the settings; the player follows them again.
+  void EndBypass();
+  void PaintShownTarget(QPainter& painter);
+  void HideShownTarget();
+
+  SettingsHistory history_;
+  bool applyingSnapshot_ = false;
+  bool historyPending_ = false;
+  bool bypassed_ = false;
+  bool levelMatched_ = false;
+  std::optional<TargetCurve> shownTarget_;
+  BandPanelCommands* commands_ = nullptr;
 
   ControlArray<Panel> picture1_;
   ControlArray<Slider> slider1_;

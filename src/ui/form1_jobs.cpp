@@ -11,6 +11,7 @@
 #include "platform/event_loop.h"
 #include "platform/file_dialog.h"
 #include "ui/app_state.h"
+#include "ui/dialog_folder.h"
 #include "ui/form1.h"
 
 namespace veq {
@@ -24,7 +25,7 @@ void Form1::OpenSourceFile() {
   request.filter =
       "WMA Files (*.wma)|*.wma|MP3 Files (*.mp3)|*.mp3|WAV Files (*.wav)|*.wav|All Files (*.*)|*.*";
   request.filterIndex = 4;
-  request.initialFolder = ProgramFolder() + "/";
+  request.initialFolder = DialogFolder();
   const std::optional<std::string> chosen = ShowOpenDialog(request, this);
   if (!chosen || chosen->empty()) return;
   OpenSource(*chosen);

@@ -153,10 +153,11 @@ bool Form1::RunPlayer(PreviewRun& run) {
   PreviewExtras extras = PlayerExtras(run.live.get());
   extras.start = run.start;
   extras.windowOptions = PlayerWindowItems();
-  const ToolLine line =
-      PreviewLine(ProgramFolder(), app.SourceShortPath, model_.MasterGain(),
-                  run.fresh ? model_.EqString() : EqStringText(model_.CurrentChain()),
-                  OutputSampleRate(), extras);
+  // The first player plays the EQ string as just built, unless a comparison is heard.
+  PreviewValues values = PreviewValuesNow();
+  if (run.fresh && !bypassed_ && !levelMatched_) values.eqString = model_.EqString();
+  const ToolLine line = PreviewLine(ProgramFolder(), app.SourceShortPath, values.masterGain,
+                                    values.eqString, OutputSampleRate(), extras);
   run.fresh = false;
   run.item = line.items.back();
   if (run.live) run.live->PlayerStarts(run.item);
@@ -252,14 +253,14 @@ std::optional<double> Form1::PreviewPosition() const {
 
 void Form1::FollowPreview() {
   if (!preview_ || preview_->restart) return;
-  const std::string eqString = EqStringText(model_.CurrentChain());
+  const PreviewValues values = PreviewValuesNow();
   if (preview_->live) {
-    const std::string item = PreviewFilterItem(model_.MasterGain(), eqString, OutputSampleRate(),
-                                               PlayerExtras(preview_->live.get()));
+    const std::string item = PreviewFilterItem(
+        values.masterGain, values.eqString, OutputSampleRate(), PlayerExtras(preview_->live.get()));
     if (preview_->live->Follow(item)) return;
   } else if (preview_->restartOnChange) {
-    const std::string item =
-        PreviewFilterItem(model_.MasterGain(), eqString, OutputSampleRate(), PlayerExtras(nullptr));
+    const std::string item = PreviewFilterItem(values.masterGain, values.eqString,
+                                               OutputSampleRate(), PlayerExtras(nullptr));
     if (item == preview_->item) return;
   } else {
     return;

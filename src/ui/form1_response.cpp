@@ -121,6 +121,7 @@ void Form1::PaintResponseCurve(QPainter& painter, const QRect& dirty) {
   // Normally settled before the repaint (repaints are posted behind other events); a paint
   // that comes first brings the curve up to date itself.
   RefreshResponseCurve();
+  PaintShownTarget(painter);
   for (const CurveStroke& stroke : curveStrokes_) {
     if (!stroke.rect.intersects(dirty)) continue;
     painter.fillRect(stroke.rect, FromPacked(stroke.clipped ? kCurveClippedColor : kCurveColor));

@@ -9,28 +9,41 @@
 #include "jobs/staged_output.h"
 #include "platform/file_dialog.h"
 #include "ui/app_state.h"
+#include "ui/dialog_folder.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 
 namespace veq {
+namespace {
+
+// A refusal as the window words it, with the system's own words when there are any.
+std::string WindowRefusalText(RenderRefusal refusal, const std::string& detail = {}) {
+  return RefusalText(refusal, RefusalWording::kWindow, {{}, {}, {}, detail});
+}
+
+}  // namespace
+
+std::string SourceProblem(const AppContext& app, std::optional<SourceFile>& source) {
+  RenderRefusal refusal;
+  std::string detail;
+  source = OpenSourceToRender(app.SourceShortPath, refusal, detail);
+  if (!source) return WindowRefusalText(refusal, detail);
+  if (ProbedNoAudioStream(app.SourceProbe)) return WindowRefusalText(RenderRefusal::kNoAudioStream);
+  return {};
+}
 
 namespace {
 
 // Why the source cannot be rendered; empty when it can, and then `source` holds it opened, as
 // the render reads it.
 std::string SourceRefusal(const AppContext& app, std::optional<SourceFile>& source) {
-  const auto words = [](RenderRefusal refusal, const std::string& detail = {}) {
-    return RefusalText(refusal, RefusalWording::kWindow, {{}, {}, {}, detail});
-  };
-  RenderRefusal refusal;
-  std::string detail;
-  source = OpenSourceToRender(app.SourceShortPath, refusal, detail);
-  if (!source) return words(refusal, detail);
-  if (ProbedNoAudioStream(app.SourceProbe)) return words(RenderRefusal::kNoAudioStream);
-  if (IsSameFile(app.OutputPath, app.SourceShortPath)) return words(RenderRefusal::kOutputIsSource);
+  if (std::string problem = SourceProblem(app, source); !problem.empty()) return problem;
+  if (IsSameFile(app.OutputPath, app.SourceShortPath)) {
+    return WindowRefusalText(RenderRefusal::kOutputIsSource);
+  }
   // ffmpeg chooses the output's format by its extension ("All File Types" adds none).
   if (std::filesystem::path(app.OutputPath).extension().empty()) {
-    return words(RenderRefusal::kNoExtension);
+    return WindowRefusalText(RenderRefusal::kNoExtension);
   }
   return {};
 }
@@ -55,7 +68,7 @@ void StartSaveAs(Window& mainWindow) {
   request.fileName = "";
   request.filter = "WAV Files (*.wav)|*.wav|WMA Files (*.wma)|*.wma|All File Types (*.*)|*.*";
   request.filterIndex = 1;
-  request.initialFolder = ProgramFolder() + "/";
+  request.initialFolder = DialogFolder();
   // The standard save dialog asks before an existing file is replaced. A name typed
   // without an extension could only fail to render, so it gets the chosen filter's.
   request.confirmOverwrite = true;

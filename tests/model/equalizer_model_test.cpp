@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -536,6 +538,110 @@ TEST(EqualizerModelTest, AnObserverMayStartAnotherIntent) {
   });
   model.MoveBand(2, -5);
   EXPECT_EQ(seen, (std::vector<std::string>{"Selected Frequency Value: 5db", "left out"}));
+}
+
+namespace restore {
+
+// The settings as RestoreSettings takes them back: the controls and the chain last built.
+struct Moment {
+  ControlPositions controls;
+  std::optional<EqChain> built;
+  std::string eqString;
+  std::array<std::string, kViewTextCount> texts;
+};
+
+Moment Take(const EqualizerModel& model) {
+  Moment moment;
+  for (int band = 0; band < kBandCount; ++band) {
+    moment.controls.bands[band] = model.Band(band).position;
+  }
+  moment.controls.bandWidth = model.BandWidth();
+  moment.controls.gainSlider = model.GainPosition();
+  moment.controls.rangeMode = model.RangeMode();
+  moment.controls.lowCutMode = model.LowCutMode();
+  moment.built = model.BuiltChain();
+  moment.eqString = model.EqString();
+  for (std::size_t i = 0; i < kViewTextCount; ++i) {
+    moment.texts[i] = model.Text(static_cast<ViewText>(i));
+  }
+  return moment;
+}
+
+}  // namespace restore
+
+TEST(EqualizerModelTest, RestoringAMomentGivesItsEqStringByteForByteInOneStep) {
+  ModelRig rig;
+  EqualizerModel& model = rig.model;
+  // Band 3 never moved reads "0", band 4 moved back to 0 reads "-0", and the low cut chosen
+  // after the last rebuild is not yet in the EQ string.
+  model.MoveBand(4, 5);
+  model.MoveBand(4, 0);
+  model.MoveBand(9, -7);
+  model.SetGain(-2);
+  model.ChooseLowCut(0);
+  const restore::Moment then = restore::Take(model);
+  ASSERT_EQ(BandGainText(model, 3), "0");
+  ASSERT_EQ(BandGainText(model, 4), "-0");
+  ASSERT_FALSE(then.built->lowCut);
+
+  model.ChooseRange(1);
+  model.SetBandWidth(12);
+  model.MoveBand(2, 3);
+  model.RebuildForPreview();
+  model.ChoosePreset(0);  // the glide runs
+  ASSERT_TRUE(model.GlideRunning());
+  ASSERT_NE(model.EqString(), then.eqString);
+  rig.Told();
+  const int rebuilds = model.ChainRebuilds();
+
+  model.RestoreSettings(then.controls, then.built);
+  EXPECT_EQ(rig.Told().size(), 1u) << "one step, told once";
+  EXPECT_EQ(model.ChainRebuilds() - rebuilds, 1);
+  EXPECT_FALSE(model.GlideRunning());
+  const restore::Moment now = restore::Take(model);
+  EXPECT_EQ(now.eqString, then.eqString);
+  EXPECT_EQ(BandGainText(model, 3), "0");
+  EXPECT_EQ(BandGainText(model, 4), "-0");
+  EXPECT_EQ(now.built, then.built);
+  EXPECT_TRUE(model.CurrentChain().lowCut) << "the low cut as chosen then";
+  for (ViewText text : {ViewText::kRangeStatus, ViewText::kLowCutStatus, ViewText::kGainStatus,
+                        ViewText::kBandWidthStatus, ViewText::kScaleTop, ViewText::kScaleBottom,
+                        ViewText::kBandWidthReadout, ViewText::kGainReadout}) {
+    EXPECT_EQ(now.texts[static_cast<std::size_t>(text)], then.texts[static_cast<std::size_t>(text)])
+        << static_cast<int>(text);
+  }
+  // Restoring what stands changes nothing.
+  model.RestoreSettings(then.controls, then.built);
+  EXPECT_TRUE(rig.Told().empty());
+}
+
+TEST(EqualizerModelTest, RestoringPositionsAloneUpdatesTheBandsAsMovesWould) {
+  // Positions worked out elsewhere (a fitted curve) set in one step, against the same
+  // positions set control by control.
+  ControlPositions fitted;
+  fitted.rangeMode = 1;
+  fitted.lowCutMode = 0;
+  fitted.gainSlider = 3;
+  fitted.bands[0] = 4;
+  fitted.bands[20] = -6;
+  fitted.bands[31] = 9;  // beyond the narrow range: taken to its limit
+  for (const int bandWidth : {1, 2}) {
+    SCOPED_TRACE(bandWidth);
+    fitted.bandWidth = bandWidth;
+    EqualizerModel byIntents;
+    EqualizerModel restored;
+    for (EqualizerModel* model : {&byIntents, &restored}) model->MoveBand(7, 2);
+    byIntents.SelectRangeOption(fitted.rangeMode);
+    byIntents.SelectLowCutOption(fitted.lowCutMode);
+    byIntents.SetBandWidth(fitted.bandWidth);
+    byIntents.SetGain(fitted.gainSlider);
+    for (int band = 0; band < kBandCount; ++band) byIntents.MoveBand(band, fitted.bands[band]);
+    restored.RestoreSettings(fitted, std::nullopt);
+    EXPECT_EQ(restored.EqString(), byIntents.EqString());
+    EXPECT_EQ(restored.Band(31).position, 6);
+    EXPECT_EQ(restored.BuiltChain(), byIntents.BuiltChain());
+    EXPECT_EQ(restored.MasterGain(), byIntents.MasterGain());
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/target_file.h"
+#include "jobs/target_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
