@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
 #include "jobs/ffmpeg_libraries.h"
+#include "jobs/name_extension.h"
 
 namespace veq {
 
@@ -19,16 +19,6 @@ constexpr std::array<std::string_view, 26> kClaimedByName = {
     "302",  "722",    "afc",  "al",  "aptx", "aptxhd", "bmv", "daud", "dfpwm",
     "g722", "g723_1", "g729", "gsm", "msbc", "mvi",    "mxg", "rco",  "rso",
     "sb",   "sbc",    "sln",  "sw",  "tco",  "ub",     "ul",  "uw"};
-
-// ffmpeg reads the extension after the last dot of the whole name, in any letter case.
-std::string ExtensionOf(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
-  std::string extension = path.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
 
 // The demuxer FFmpeg's own probe picks for the file by that name: what ffmpeg does with a
 // name, from the same start of the file. Nothing when none fits.
@@ -45,7 +35,7 @@ std::string DemuxerByName(const FfmpegFunctions& av, const std::string& path, in
 }  // namespace
 
 std::string InputFormatForName(const std::string& path, int fd) {
-  const std::string extension = ExtensionOf(path);
+  const std::string extension = NameExtension(path);
   if (std::find(kClaimedByName.begin(), kClaimedByName.end(), extension) == kClaimedByName.end()) {
     return {};
   }

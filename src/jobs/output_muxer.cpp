@@ -1,10 +1,10 @@
 #include "jobs/output_muxer.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 #include <utility>
+
+#include "jobs/name_extension.h"
 
 namespace veq {
 
@@ -42,20 +42,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 103> kMuxers
     {"wmv", "asf"},        {"wtv", "wtv"},      {"wv", "wv"},
 }};
 
-// ffmpeg reads the extension after the last dot of the whole name, in any letter case.
-std::string ExtensionOf(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
-  std::string extension = path.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
-
 }  // namespace
 
 std::string MuxerForName(const std::string& path) {
-  const std::string extension = ExtensionOf(path);
+  const std::string extension = NameExtension(path);
   for (const auto& [name, muxer] : kMuxers) {
     if (name == extension) return std::string(muxer);
   }
@@ -66,7 +56,7 @@ std::vector<std::string> MuxerOptions(const std::string& path) {
   const std::string muxer = MuxerForName(path);
   if (muxer.empty()) return {};
   std::vector<std::string> options = {"-f", muxer};
-  const std::string extension = ExtensionOf(path);
+  const std::string extension = NameExtension(path);
   if (extension == "m2ts") options.insert(options.end(), {"-mpegts_m2ts_mode", "1"});
   if (extension == "pcm") options.insert(options.end(), {"-type", "pcm"});
   return options;
