@@ -136,7 +136,7 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
   if (fault.toolsMissing) {
     form().Command1(2).click();  // the preview cannot start and returns at once
     EXPECT_TRUE(test::ChildProcesses().empty());
-    EXPECT_TRUE(form().Label7(7).Caption().startsWith("Preview failed"));
+    EXPECT_TRUE(form().Label7(7).text().startsWith("Preview failed"));
     EXPECT_EQ(form().Label7(7).toolTip().toStdString(), "ffplay could not be started.");
   }
   if (fault.deleteSourceAfterOpening) std::filesystem::remove(source);
