@@ -230,6 +230,9 @@ class Form1 : public Window {
   void BuildOptionsPanel();
   void BuildStatusStrip();
   void BuildFormControls();
+  // Each control's object name is its name in the window's design: "Slider1(5)",
+  // "Command1(8)", "Label7(4)", "Check1".
+  void NameControls();
   void WireHandlers();
   // The exclusive group of options, each option by its index.
   QButtonGroup* OptionGroup(const std::map<int, QRadioButton*>& options);

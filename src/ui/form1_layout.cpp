@@ -253,6 +253,42 @@ void Form1::BuildBandControls() {
   SetClientPoints(Line10(), QLineF(gain.left() + 10, gainBar.y1(), gain.left() + gain.width() - 10,
                                    gainBar.y2()));
   DrawGainBar();
+  NameControls();
+}
+
+void Form1::NameControls() {
+  const auto name = [](QObject* control, const QString& text) { control->setObjectName(text); };
+  const auto each = [](const auto& controls, const char* array) {
+    for (const auto& [index, control] : controls) {
+      control->setObjectName(QStringLiteral("%1(%2)").arg(array).arg(index));
+    }
+  };
+  for (const auto& column : columns_) {
+    const QString index = QString::number(column->Band());
+    name(&column->Slider(), "Slider1(" + index + ")");
+    name(&column->Label(), "Label1(" + index + ")");
+    name(&column->Number(), "Label9(" + index + ")");
+  }
+  name(bandPanel_, "Picture1(0)");
+  each(picture1_, "Picture1");
+  each(label2_, "Label2");
+  name(text1_, "Text1");
+  each(command1_, "Command1");
+  name(slider2_, "Slider2");
+  name(slider3_, "Slider3");
+  each(label4_, "Label4");
+  each(label8_, "Label8");
+  each(label3_, "Label3");
+  name(label5_, "Label5");
+  each(option1_, "Option1");
+  each(option2_, "Option2");
+  each(option3_, "Option3");
+  name(picture3_, "Picture3");
+  name(check1_, "Check1");
+  name(picture4_, "Picture4");
+  each(label7_, "Label7");
+  name(label6_, "Label6");
+  name(timer3_, "Timer3");
 }
 
 }  // namespace veq

@@ -1,4 +1,5 @@
 #include <QString>
+#include <vector>
 
 #include "core/band_table.h"
 #include "form1_fixture.h"
@@ -71,6 +72,37 @@ TEST_F(Form1Test, BandColumnsStandOnTheirPitch) {
   EXPECT_EQ(form->Label2(1).text(), "-12db");
   EXPECT_EQ(form->Line1().points, QLineF(5, 82, 979, 82));
   EXPECT_EQ(form->Line1().width, 2);
+}
+
+TEST_F(Form1Test, EveryControlIsFoundByItsNameInTheDesign) {
+  struct Case {
+    QString name;
+    const QObject* control;
+  };
+  std::vector<Case> cases = {
+      {"Picture1(0)", &form->Picture1(0)},   {"Picture1(3)", &form->Picture1(3)},
+      {"Picture3", &form->Picture3()},       {"Picture4", &form->Picture4()},
+      {"Label2(1)", &form->Label2(1)},       {"Text1", &form->Text1()},
+      {"Command1(0)", &form->Command1(0)},   {"Command1(8)", &form->Command1(8)},
+      {"Command1(10)", &form->Command1(10)}, {"Slider2", &form->Slider2()},
+      {"Slider3", &form->Slider3()},         {"Label4(3)", &form->Label4(3)},
+      {"Label8(3)", &form->Label8(3)},       {"Label3(2)", &form->Label3(2)},
+      {"Label5", &form->Label5()},           {"Option1(6)", &form->Option1(6)},
+      {"Option2(1)", &form->Option2(1)},     {"Option3(0)", &form->Option3(0)},
+      {"Check1", &form->Check1()},           {"Label6", &form->Label6()},
+      {"Timer3", &form->Timer3()},
+  };
+  for (int i = 0; i < 8; ++i) cases.push_back({QString("Label7(%1)").arg(i), &form->Label7(i)});
+  for (int i = 0; i < kBandCount; ++i) {
+    cases.push_back({QString("Slider1(%1)").arg(i), &form->Slider1(i)});
+    cases.push_back({QString("Label1(%1)").arg(i), &form->Label1(i)});
+    cases.push_back({QString("Label9(%1)").arg(i), &form->Label9(i)});
+  }
+  for (const Case& c : cases) {
+    const QList<QObject*> found = form->findChildren<QObject*>(c.name);
+    ASSERT_EQ(found.size(), 1) << c.name.toStdString();
+    EXPECT_EQ(found.front(), c.control) << c.name.toStdString();
+  }
 }
 
 TEST_F(Form1Test, ButtonsHaveTheirCaptionsAndStartUpStates) {
