@@ -33,10 +33,11 @@ int BandPanel::AddLine(const PanelLine& line) {
 void BandPanel::SetLine(int id, const PanelLine& line) {
   PanelLine& shown = lines_[static_cast<std::size_t>(id)];
   if (shown == line) return;
-  // A bar moving over the panel repaints its own column only.
-  update(Bounds(shown));
+  // A bar moving over the panel repaints its own column only, once for where it was and
+  // where it is (a band's bar always reaches the centre line, so the two overlap).
+  const QRect before = Bounds(shown);
   shown = line;
-  update(Bounds(shown));
+  update(before | Bounds(shown));
 }
 
 QRect BandPanel::Bounds(const PanelLine& line) const {
