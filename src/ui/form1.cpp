@@ -88,34 +88,27 @@ void Form1::OnMouseMove(QWidget& control, std::function<void()> onMove) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  const auto move = mouseMoves_.find(watched);
+  const QEvent::Type type = event->type();
+  const bool mouse = type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                     type == QEvent::MouseButtonRelease;
+  const auto move = mouse ? mouseMoves_.find(watched) : mouseMoves_.end();
   if (move == mouseMoves_.end()) return Window::eventFilter(watched, event);
+  if (type == QEvent::MouseMove) {
+    move->second();
+    return false;  // the control's own handling goes on: a slider's drag
+  }
+  // A gain label takes the press, so that the release comes back to it, and a release over
+  // the label is its click.
   auto* control = static_cast<QWidget*>(watched);
   const auto gainLabel = std::find_if(label4_.begin(), label4_.end(), [control](const auto& entry) {
     return entry.second == control;
   });
-  switch (event->type()) {
-    case QEvent::MouseMove:
-      move->second();
-      // A control that leaves the move unhandled would pass it to its panel.
-      if (gainLabel != label4_.end()) return true;
-      break;
-    case QEvent::MouseButtonPress:
-      // A gain label takes the press, so that the release comes back to it.
-      if (gainLabel != label4_.end()) return true;
-      break;
-    case QEvent::MouseButtonRelease:
-      if (gainLabel != label4_.end()) {
-        if (control->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-          Label4_MouseUp(gainLabel->first);
-        }
-        return true;
-      }
-      break;
-    default:
-      break;
+  if (gainLabel == label4_.end()) return false;
+  if (type == QEvent::MouseButtonRelease &&
+      control->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+    Label4_MouseUp(gainLabel->first);
   }
-  return Window::eventFilter(watched, event);
+  return true;
 }
 
 void Form1::Form_Load() {

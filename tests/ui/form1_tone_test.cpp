@@ -130,6 +130,12 @@ TEST_F(Form1Test, GainLabelsStepAndResetTheGain) {
     EXPECT_DOUBLE_EQ(App().state.MasterGain, c.after / 5.0);
     EXPECT_EQ(form->Label4(3).text(), c.readout);
   }
+  // A press on a label let go outside it is no click.
+  form->Slider2().setValue(5);
+  QLabel& increase = form->Label4(2);
+  QTest::mousePress(&increase, Qt::LeftButton, {}, increase.rect().center());
+  QTest::mouseRelease(&increase, Qt::LeftButton, {}, increase.rect().bottomRight() + QPoint(5, 5));
+  EXPECT_EQ(form->Slider2().value(), 5);
   form->CopyEqString();  // as the clipboard button does
   ASSERT_EQ(form->Command1(8).text(), "Data On Clipboard");
   form->Slider2().setValue(-3);
