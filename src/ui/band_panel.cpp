@@ -89,9 +89,7 @@ void BandPanel::paintEvent(QPaintEvent* event) {
   painter.resetTransform();
   // The two-pixel sunken edge of the classic desktop, drawn over the lines; a repaint
   // inside it leaves it be.
-  if (!rect().adjusted(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth).contains(dirty)) {
-    qDrawWinPanel(&painter, rect(), palette(), true);
-  }
+  if (!contentsRect().contains(dirty)) qDrawWinPanel(&painter, rect(), palette(), true);
 }
 
 void BandPanel::mouseMoveEvent(QMouseEvent* event) {
