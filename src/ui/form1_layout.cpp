@@ -21,6 +21,9 @@ const QColor kPaleGrey(224, 224, 224);
 const QColor kDarkGrey(64, 64, 64);
 
 constexpr double kSmallFontPoints = 7;
+// The slider scales' labels above the bandwidth and gain sliders: from 16 to the sliders'
+// top at 32.
+constexpr int kScaleHeight = 16;
 
 // A move or a click over a control is the control's: it never reaches the panel beneath,
 // whose own background has hover help of its own.
@@ -130,17 +133,19 @@ void Form1::BuildCommandPanel() {
 
   slider3_ = NewSlider(Qt::Horizontal, panel, 1, 254, 15, 1);
   Place(*slider3_, 424, 32, 249, 33);
-  label8_[0] = NewLabel(panel, "1 Hz ", 432, 16, 73, 17);
-  label8_[1] = NewLabel(panel, "Bandwidth", 512, 16, 73, 17, Qt::AlignHCenter);
-  label8_[2] = NewLabel(panel, "254 Hz", 592, 16, 73, 17, Qt::AlignRight);
+  // The scales' labels end where their sliders begin, so that a slider's repaint leaves
+  // their text be.
+  label8_[0] = NewLabel(panel, "1 Hz ", 432, 16, 73, kScaleHeight);
+  label8_[1] = NewLabel(panel, "Bandwidth", 512, 16, 73, kScaleHeight, Qt::AlignHCenter);
+  label8_[2] = NewLabel(panel, "254 Hz", 592, 16, 73, kScaleHeight, Qt::AlignRight);
   label8_[3] =
       NewLabel(panel, "Current Bandwidth Settings: 001 Hz", 432, 64, 233, 17, Qt::AlignHCenter);
 
   slider2_ = NewSlider(Qt::Horizontal, panel, -10, 10, 1, 0);
   Place(*slider2_, 696, 32, 273, 33);
-  label4_[1] = NewLabel(panel, "Decrease [ - ]", 704, 16, 81, 17);
-  label4_[0] = NewLabel(panel, "< Gain >", 800, 16, 57, 17, Qt::AlignHCenter);
-  label4_[2] = NewLabel(panel, "[ + ] Increase", 888, 16, 73, 17, Qt::AlignRight);
+  label4_[1] = NewLabel(panel, "Decrease [ - ]", 704, 16, 81, kScaleHeight);
+  label4_[0] = NewLabel(panel, "< Gain >", 800, 16, 57, kScaleHeight, Qt::AlignHCenter);
+  label4_[2] = NewLabel(panel, "[ + ] Increase", 888, 16, 73, kScaleHeight, Qt::AlignRight);
   // The gain read-out takes the size of its text (ShowTexts keeps it so).
   QLabel* gain = NewLabel(panel, "Current Gain Setting 0%", 774, 72, 117, 14, Qt::AlignHCenter);
   gain->adjustSize();
@@ -169,10 +174,12 @@ void Form1::BuildOptionsPanel() {
   QRadioButton* none = NewOption(panel, "No Preset", 8, 16, 89, 14);
   SetBackColor(*none, kLightGrey);
   option1_[0] = none;
+  // On a 32-pixel pitch, each preset 32 pixels wide: neighbours do not overlap, so the
+  // repaint of one leaves the next be.
   const QPoint presetPlaces[] = {{8, 40}, {40, 40}, {72, 40}, {8, 56}, {40, 56}, {72, 56}};
   for (int i = 1; i <= 6; ++i) {
     option1_[i] = NewOption(panel, QString::number(i), presetPlaces[i - 1].x(),
-                            presetPlaces[i - 1].y(), 33, 14);
+                            presetPlaces[i - 1].y(), 32, 14);
   }
   none->setChecked(true);
 
