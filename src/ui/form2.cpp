@@ -9,6 +9,7 @@
 #include "platform/appearance.h"
 #include "platform/output_watch.h"
 #include "ui/app_state.h"
+#include "ui/meter_picture.h"
 
 namespace veq {
 
@@ -88,11 +89,9 @@ Form2::Form2(Window* owner)
   pbar_ = new ProgressBar(this, 100);
   pbar_->setObjectName("PBar");
   pbar_->setGeometry(16, 104, 409, 17);
-  picture2_ = new Panel(this, true);
+  picture2_ = new MeterPicture(this);
   picture2_->setObjectName("Picture2");
   picture2_->setGeometry(16, 128, 409, 57);
-  SetBackColor(*picture2_, kSilver);
-  BuildMeterPanel();
   timer1_ = new QTimer(this);
   timer1_->setObjectName("Timer1");
   timer1_->setSingleShot(true);
@@ -111,25 +110,6 @@ Form2::Form2(Window* owner)
     if (seconds > 0) pbar_->SetMax(seconds);
   }
   timer1_->start();
-}
-
-void Form2::BuildMeterPanel() {
-  // A fixed picture of a two-row level meter: nothing changes it while the program runs.
-  for (const int row : {0, 1}) {
-    const int y = row == 0 ? 8 : 32;
-    const QString level = row == 0 ? "Label2(%1)" : "Label3(%1)";
-    MakeLabel(picture2_, level.arg(0), "", 8, y, 233, 17, QColor(0, 192, 0));
-    MakeLabel(picture2_, level.arg(1), "", 240, y, 65, 17, QColor(255, 255, 0));
-    QLabel* clip = MakeLabel(picture2_, QString("Label4(%1)").arg(row), "Clip: 1000", 304, y, 89,
-                             17, QColor(255, 0, 0));
-    clip->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QFont bold = clip->font();
-    bold.setBold(true);
-    clip->setFont(bold);
-    Shape& meter = picture2_->AddShape(QRect(8, y, 297, 17), 2);
-    meter.SetVerticalHatch(true);
-    picture2_->AddShape(QRect(304, y, 89, 17), 2);
-  }
 }
 
 void Form2::AddOutput(StagedOutput staged, SourceFile source) {

@@ -16,7 +16,6 @@
 #include "jobs/source_render.h"
 #include "jobs/staged_output.h"
 #include "jobs/time_report_reader.h"
-#include "platform/panel.h"
 #include "platform/progress_bar.h"
 #include "platform/window.h"
 
@@ -27,8 +26,8 @@ namespace veq {
 // label and bar and in the main window's caption, and tells at the end whether the file was
 // written; only a finished render takes the chosen name. When it closes, the main window
 // gets its own caption back. Its controls are named (objectName) as the window names them:
-// "Label1(0)" to "Label1(2)", "PBar", "Command1", "Picture2" with the meter's "Label2(0)",
-// "Label2(1)", "Label3(0)", "Label3(1)", "Label4(0)", "Label4(1)", and "Timer1".
+// "Label1(0)" to "Label1(2)", "PBar", "Command1", "Picture2" (the level meter's
+// picture, MeterPicture) and "Timer1".
 class Form2 : public Window {
   Q_OBJECT
 
@@ -41,7 +40,7 @@ class Form2 : public Window {
   QPushButton& Command1() { return *command1_; }
   // One shot, 1000 ms after the load; active until it has started the render.
   QTimer& Timer1() { return *timer1_; }
-  Panel& Picture2() { return *picture2_; }
+  QWidget& Picture2() { return *picture2_; }
 
   // Starts the render; the window's event loop reads it, and its end finishes the progress
   // display.
@@ -60,7 +59,6 @@ class Form2 : public Window {
   bool JobRunning() const { return jobRunning_; }
 
  private:
-  void BuildMeterPanel();
   void Timer1_Timer();
   void Command1_Click();
   void OnUnloading();
@@ -80,7 +78,7 @@ class Form2 : public Window {
   ProgressBar* pbar_ = nullptr;
   QPushButton* command1_ = nullptr;
   QTimer* timer1_ = nullptr;
-  Panel* picture2_ = nullptr;
+  QWidget* picture2_ = nullptr;  // the meter's picture (ui/meter_picture)
   QPointer<Window> owner_;
 
   RunnerSlot objDOS;
