@@ -125,7 +125,7 @@ std::optional<double> RenderThroughProgram(Form1& form, const std::filesystem::p
 std::optional<double> RenderDirectly(const std::filesystem::path& output) {
   const AppContext& app = App();
   const ToolLine line = RenderLine(
-      ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
+      ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.BuiltChain,
       JudgedSampleRate(app.SourceSampleRate),
       PlanOutput(app.SourceProbe, app.SourceShortPath, output.string()).options, output.string());
   std::filesystem::remove(output);

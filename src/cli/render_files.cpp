@@ -236,7 +236,7 @@ class SourceRenderer {
     const int rate = probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate;
     SourceRender render(std::move(*opened), plan.sourcePath, source, probed, rate,
                         std::move(*staged), shown);
-    render.Prepare(runner, programFolder_, state_.MasterGain, state_.EqString);
+    render.Prepare(runner, programFolder_, state_.MasterGain, state_.BuiltChain);
     runner.ExecuteCommand();
     if (Interrupted()) return Interruption(source);
 

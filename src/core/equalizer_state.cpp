@@ -18,8 +18,7 @@ void StoreSettings(const EqualizerModel& model, EqualizerState& state) {
 }
 
 ChainModel OutputChain(const EqualizerState& state) {
-  return ToChainModel(state.BuiltChain ? ChainFilters(*state.BuiltChain) : std::vector<EqFilter>(),
-                      state.MasterGain);
+  return BuiltChainModel(state.BuiltChain, state.MasterGain);
 }
 
 }  // namespace veq

@@ -148,7 +148,7 @@ void Form2::DosCommand() {
   }
   if (job->runner && job->render) {
     const AppContext& app = App();
-    job->render->Prepare(*job->runner, ProgramFolder(), app.state.MasterGain, app.state.EqString);
+    job->render->Prepare(*job->runner, ProgramFolder(), app.state.MasterGain, app.state.BuiltChain);
     if (job->runner->StartCommand()) {
       // The window's event loop reads the tool's output as it comes; the job lives until its
       // output has ended, with this window or without it.

@@ -67,6 +67,7 @@ class RenderWindowTest : public ::testing::Test {
     if (band >= 0) s.BandGain[band] = gain;
     s.MasterGain = 1.0;
     s.EqString = AssembleEqString(s);
+    s.BuiltChain = ChainOf(s);
   }
 
   void UseSource(const std::filesystem::path& file, double seconds) {
