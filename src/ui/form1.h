@@ -82,7 +82,6 @@ class Form1 : public Window {
     return index == 0 ? static_cast<QWidget&>(*bandPanel_) : *picture1_.at(index);
   }
   BandPanel& Bands() const { return *bandPanel_; }
-  const BandColumn& Column(int band) const { return *columns_.at(band); }
   QSlider& Slider1(int index) const { return columns_.at(index)->Slider(); }
   QLabel& Label1(int index) const { return columns_.at(index)->Label(); }  // band frequencies
   QLabel& Label2(int index) const { return *label2_.at(index); }  // 0 top, 1 bottom of the scale
