@@ -1,13 +1,13 @@
 #include "ui/form3.h"
 
 #include <QColor>
+#include <QTimer>
 #include <fstream>
 #include <optional>
 
 #include "jobs/program_folder.h"
 #include "platform/appearance.h"
 #include "platform/clipboard.h"
-#include "platform/event_loop.h"
 #include "platform/file_dialog.h"
 #include "platform/program_icon.h"
 #include "platform/twips.h"
@@ -134,17 +134,18 @@ void Form3::ListIndividualStrings() {
   Text1->CaretToStart();
   Command1[0].setEnabled(false);
   Text1->setEnabled(false);
-  // Let the caption paint before the text is rebuilt.
+  // The caption paints before the text is rebuilt, at the event loop's next turn.
   setWindowTitle("Working...");
-  Yield();
-  // The text as it is now: an EQ string written during the yield is the one listed.
-  QString text = Text1->toPlainText();
-  text.replace(QLatin1Char(','), QLatin1Char('\n'));
-  Text1->setPlainText(text);
-  Text1->setEnabled(true);
-  Command1[0].setEnabled(true);
-  setWindowTitle("Done.");
-  Timer1->SetEnabled(true);
+  QTimer::singleShot(0, this, [this] {
+    // The text as it is then: an EQ string written meanwhile is the one listed.
+    QString text = Text1->toPlainText();
+    text.replace(QLatin1Char(','), QLatin1Char('\n'));
+    Text1->setPlainText(text);
+    Text1->setEnabled(true);
+    Command1[0].setEnabled(true);
+    setWindowTitle("Done.");
+    Timer1->SetEnabled(true);
+  });
 }
 
 void Form3::Timer1_Timer() {

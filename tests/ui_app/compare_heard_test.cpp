@@ -43,6 +43,7 @@ class CompareHeardTest : public test::AppTest {
     test::GenerateAudio(tone_, seconds, "sine=frequency=1000");
     AnswerDialogs({tone_.string()});
     QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
+    ASSERT_TRUE(WaitForProbe());
     ASSERT_EQ(App().SourceProbe.audioStreams.size(), 1u);
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
@@ -87,6 +88,7 @@ class CompareHeardTest : public test::AppTest {
     });
     driver.start();
     QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
+    EXPECT_TRUE(WaitForPreviewEnd(60000));
     driver.stop();
     EXPECT_TRUE(ended) << "the player did not play to " << endAt << " s";
     EXPECT_EQ(players_.size(), 1u) << "one player heard every key";

@@ -145,6 +145,7 @@ TEST_P(HeardPreviewTest, BandsAreHeardAsTheCurveShowsBeforeAndWhileItPlays) {
   ASSERT_NO_FATAL_FAILURE(MakeSource(source, file));
   AnswerDialogs({file.string()});
   QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
+  ASSERT_TRUE(WaitForProbe());
   ASSERT_EQ(App().SourceProbe.audioStreams.size(), 1u);
 
   // Before the preview: the 1K band 6 db up, its neighbour 4 db down, with the arrow keys.
@@ -175,6 +176,7 @@ TEST_P(HeardPreviewTest, BandsAreHeardAsTheCurveShowsBeforeAndWhileItPlays) {
   });
   driver.start();
   QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
+  EXPECT_TRUE(WaitForPreviewEnd(60000));
   driver.stop();
 
   ASSERT_TRUE(ended) << "the player did not play to " << kEndAt << " s";

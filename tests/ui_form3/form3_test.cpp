@@ -100,7 +100,8 @@ TEST_F(Form3Test, ListingPutsEachFilterOnALineOfItsOwn) {
     std::vector<QString> titles;
     QObject::connect(form, &QWidget::windowTitleChanged,
                      [&titles](const QString& title) { titles.push_back(title); });
-    // Runs inside the listing's yield: the caption is up and the box is locked.
+    // Runs before the listing's own turn of the event loop: the caption is up and the box is
+    // locked.
     bool checkedWhileWorking = false;
     QTimer::singleShot(0, form, [&] {
       EXPECT_EQ(form->windowTitle(), "Working...") << c.name;
@@ -110,6 +111,7 @@ TEST_F(Form3Test, ListingPutsEachFilterOnALineOfItsOwn) {
       checkedWhileWorking = true;
     });
     form->Command1[2].click();
+    ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == "Done."; })) << c.name;
     EXPECT_TRUE(checkedWhileWorking) << c.name;
 
     const QStringList lines = Text(*form).split('\n');
@@ -124,13 +126,14 @@ TEST_F(Form3Test, ListingPutsEachFilterOnALineOfItsOwn) {
   }
 }
 
-TEST_F(Form3Test, AnEqStringWrittenDuringTheYieldIsTheOneListed) {
+TEST_F(Form3Test, AnEqStringWrittenWhileTheCaptionPaintsIsTheOneListed) {
   Form3* form = LoadForm3();
   form->SetEqText(Chain(1));
   form->ShowModeless();
   const std::string rebuilt = Chain(0);  // a band moved while the caption was painting
   QTimer::singleShot(0, form, [&] { form->SetEqText(rebuilt); });
   QTest::mouseClick(&form->Command1[2], Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == "Done."; }));
   EXPECT_EQ(Text(*form).split('\n').join(',').toStdString(), rebuilt);
   EXPECT_EQ(Text(*form).split('\n').size(), 30);
 }
@@ -139,11 +142,13 @@ TEST_F(Form3Test, DoneShowsForAMomentThenTheCaptionReturns) {
   Form3* form = LoadForm3();
   form->SetEqText(Chain(1));
   form->ListIndividualStrings();
+  ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == "Done."; }));
   const QString listed = Text(*form);
   std::vector<QString> titles;
   QObject::connect(form, &QWidget::windowTitleChanged,
                    [&titles](const QString& title) { titles.push_back(title); });
   form->ListIndividualStrings();  // listing again changes no text but runs the captions
+  ASSERT_TRUE(WaitFor([&] { return titles.size() == 2; }));
   EXPECT_EQ(Text(*form), listed);
   EXPECT_EQ(titles, (std::vector<QString>{"Working...", "Done."}));
 
@@ -225,7 +230,12 @@ TEST_F(Form3Test, SaveAsWritesTheBoxTextAndOneCrLf) {
   };
   const Case cases[] = {
       {"as the builder wrote it", [] {}, "a:1,b:2,c:3\r\n"},
-      {"after a listing", [&] { form->ListIndividualStrings(); }, "a:1\r\nb:2\r\nc:3\r\n"},
+      {"after a listing",
+       [&] {
+         form->ListIndividualStrings();
+         ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == "Done."; }));
+       },
+       "a:1\r\nb:2\r\nc:3\r\n"},
       {"empty box", [&] { form->SetEqText(""); }, "\r\n"},
   };
   answer = file;
@@ -350,6 +360,7 @@ TEST_F(Form3Test, TheEqStringLooksAsItWouldWithShaping) {
     compare("chain " + std::to_string(step), true);
   }
   form->ListIndividualStrings();
+  ASSERT_TRUE(WaitFor([&] { return Text(*form).contains('\n'); }));
   QString listing = Text(*form);
   ASSERT_TRUE(listing.contains('\n'));
   shaped.setPlainText(listing);
