@@ -30,6 +30,8 @@ class AppTest : public ::testing::Test {
   // end and the preview's (true when it came).
   static bool WaitForProbe();
   static bool WaitForPreviewEnd(int ms = 30000);
+  // Waits until the playing player's status shows it at `seconds` or later.
+  static bool WaitForPlayedTo(double seconds, int ms = 60000);
 
   TempDir program_;
   TempDir work_;

@@ -1,6 +1,5 @@
 #include <QColor>
 #include <QTest>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -170,23 +169,22 @@ TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
   form().Slider1(24).setValue(-12);
   form().Option3(0).click();  // low cut on: takes effect at the next rebuild, the preview's
 
+  // The player plays while the window goes on; the test ends it.
+  form().Command1(2).click();
   std::vector<std::string> seen;
   std::string liveFilter;
-  QTimer watcher;
-  watcher.setInterval(20);
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
+  ASSERT_TRUE(test::WaitFor([&] {
     for (const auto& child : test::ChildProcesses()) {
-      if (child.command == "ffplay" && child.state != 'Z' && seen.empty()) {
+      if (child.command == "ffplay" && child.state != 'Z') {
         seen = test::CommandLineOf(child.pid);
         if (form().PreviewLink()) liveFilter = form().PreviewLink()->LeadingFilters();
-        test::EndProcessGroup(child.pid);  // the test ends the player
+        test::EndProcessGroup(child.pid);
+        return true;
       }
     }
-  });
-  watcher.start();
-  form().Command1(2).click();
+    return false;
+  }));
   EXPECT_TRUE(WaitForPreviewEnd());
-  watcher.stop();
 
   ASSERT_GE(seen.size(), 5u);
   // The last items: the source, and the one filter item.
