@@ -84,9 +84,13 @@ void Form1::EndProbe() {
   // A probe run while a preview plays took this window's subscription; the preview takes it
   // back, so that its output is read as before.
   if (preview_) objDOS.Store(preview_->runner);
-  if (std::function<void()> after = std::exchange(afterProbe_, nullptr)) after();
+  std::function<void()> after = std::exchange(afterProbe_, nullptr);
+  const bool preview = std::exchange(previewAfterProbe_, false);
+  // Once the program ends, nothing more starts.
+  if (ending_) return;
+  if (after) after();
   // A preview pressed while the probe ran plays the source as the probe has read it.
-  if (std::exchange(previewAfterProbe_, false)) AudioPreview();
+  if (preview) AudioPreview();
 }
 
 void Form1::WhenProbed(std::function<void()> action) {

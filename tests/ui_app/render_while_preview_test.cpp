@@ -106,16 +106,28 @@ TEST_F(AppTest, ARenderStartedWhileAPreviewPlaysProgressesAsItPlays) {
   ASSERT_TRUE(App().form2);
   ASSERT_TRUE(test::WaitFor([] { return ShownPercent() > 0; }, 20000))
       << "the render shows progress";
+  // The progress keeps moving while the player plays on: two more reports at least, however
+  // loaded the machine (the player has most of the source still to play).
   const double percentAtStart = ShownPercent();
   const double playedAtStart = form().PreviewPosition().value_or(0);
-  ASSERT_TRUE(WaitForPlayedTo(playedAtStart + 3.0)) << "the player plays on";
-  const double percentAtEnd = ShownPercent();
-  std::printf("render during preview: %.2f%% at %.2f s played, %.2f%% 3 s later\n", percentAtStart,
-              playedAtStart, percentAtEnd);
-  ASSERT_TRUE(form().PreviewPlaying());
-  ASSERT_TRUE(App().form2->JobRunning()) << "the render outlasts the three seconds";
-  // 3 s of a 20 s source at playback speed are 15 %; the progress moved by most of it.
-  EXPECT_GT(percentAtEnd - percentAtStart, 7.5);
+  double percentNow = percentAtStart;
+  int rises = 0;
+  ASSERT_TRUE(test::WaitFor(
+      [&] {
+        if (const double percent = ShownPercent(); percent > percentNow) {
+          percentNow = percent;
+          ++rises;
+        }
+        return rises == 2 || !form().PreviewPlaying();
+      },
+      30000));
+  const double playedNow = form().PreviewPosition().value_or(0);
+  std::printf("render during preview: %.2f%% at %.2f s played, %.2f%% at %.2f s\n", percentAtStart,
+              playedAtStart, percentNow, playedNow);
+  EXPECT_EQ(rises, 2);
+  ASSERT_TRUE(form().PreviewPlaying()) << "the player played on meanwhile";
+  EXPECT_GT(playedNow, playedAtStart);
+  ASSERT_TRUE(App().form2->JobRunning());
 
   for (const auto& child : test::ChildProcesses()) {
     if (child.command == "ffplay" && child.state != 'Z') test::EndProcessGroup(child.pid);

@@ -109,6 +109,15 @@ class PaintCounter : public QObject {
   }
 };
 
+// The program's ffprobe waits until the flag file exists. Should the window wait for the probe,
+// the probe goes on by itself after some 2000 naps, so that a test fails rather than hangs.
+void HoldProbesUntil(const std::filesystem::path& programFolder,
+                     const std::filesystem::path& flag) {
+  test::WriteToolFrontEnd(programFolder, "ffprobe",
+                          "for nap in $(seq 2000); do [ -e " + test::ShellQuoted(flag.string()) +
+                              " ] && break; sleep 0.01; done\nexec \"$REAL\" \"$@\"");
+}
+
 // The probe runs beside the window: an ffprobe that is silent for as long as the test holds it
 // (a source on a slow disk) keeps neither a key nor a paint from the window. A Preview pressed
 // meanwhile plays once the probe has read the source, with what it read.
@@ -116,11 +125,7 @@ TEST_F(AppTest, TheWindowAnswersWhileTheProbeWaitsForItsSource) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   const std::filesystem::path flag = work_ / "go";
-  // Should the window wait for the probe, the probe goes on by itself after some 2000 naps,
-  // so that this test fails rather than hangs.
-  test::WriteToolFrontEnd(program_.path(), "ffprobe",
-                          "for nap in $(seq 2000); do [ -e " + test::ShellQuoted(flag.string()) +
-                              " ] && break; sleep 0.01; done\nexec \"$REAL\" \"$@\"");
+  HoldProbesUntil(program_.path(), flag);
   const auto file = work_ / "slow.wav";
   test::GenerateAudio(file, 3);
   AnswerDialogs({file.string()});
@@ -160,6 +165,24 @@ TEST_F(AppTest, TheWindowAnswersWhileTheProbeWaitsForItsSource) {
       << items.back();
   EXPECT_TRUE(WaitForPreviewEnd());
   EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));
+}
+
+TEST_F(AppTest, ExitWhileAPreviewWaitsForTheProbeEndsTheProbeAndStartsNoPlayer) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  HoldProbesUntil(program_.path(), work_ / "go");
+  const auto file = work_ / "slow.wav";
+  test::GenerateAudio(file, 3);
+  AnswerDialogs({file.string()});
+  QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
+  QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
+  ASSERT_TRUE(form().Probing());
+  ASSERT_TRUE(test::ChildRunning("ffprobe"));
+  QTest::mouseClick(&form().Command1(Form1::kExit), Qt::LeftButton);
+  EXPECT_TRUE(test::WaitFor([] { return App().form1.isNull(); }, 10000)) << "the window closed";
+  // Had the probe's end started the player, it would play the source's 3 s.
+  EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000))
+      << "the probe stopped and no player started";
 }
 
 TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
