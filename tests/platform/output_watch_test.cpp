@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <string>
 
 #include "support/qt_wait.h"
@@ -62,6 +63,11 @@ TEST(WatchDescriptorTest, AWatchStartedOnceTheLastHasEndedMayTakeItsDescriptorNu
         return ::read(number, &c, 1) > 0;
       },
       [&] {
+        // The first watch is gone by now: no notifier of the application watches the number.
+        for (const QSocketNotifier* watch :
+             QCoreApplication::instance()->findChildren<QSocketNotifier*>()) {
+          EXPECT_FALSE(watch->isEnabled() && watch->socket() == number);
+        }
         int second[2];
         ASSERT_EQ(pipe(second), 0);
         ASSERT_EQ(dup2(second[0], number), number);
