@@ -134,8 +134,8 @@ TEST_F(AppTest, ARenderStartedWhileAPreviewPlaysProgressesAsItPlays) {
   }
   EXPECT_TRUE(WaitForPreviewEnd());
   ASSERT_TRUE(test::WaitFor([] { return App().form2 && !App().form2->JobRunning(); }, 60000));
-  EXPECT_TRUE(App().form2->Label1(2).Caption().startsWith("Progress: 100% Completed"))
-      << App().form2->Label1(2).Caption().toStdString();
+  EXPECT_TRUE(App().form2->Label1(2).text().startsWith("Progress: 100% Completed"))
+      << App().form2->Label1(2).text().toStdString();
   EXPECT_TRUE(fs::exists(out));
   EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
   EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));
