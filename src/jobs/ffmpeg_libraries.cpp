@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "jobs/library_loading.h"
-
 namespace veq {
 
 namespace {
@@ -26,12 +24,10 @@ void Log(void*, int, const char* format, va_list arguments) {
   listener->Hear(std::string_view(message, std::min<std::size_t>(length, sizeof message - 1)));
 }
 
-// A library by the name its package installs for this major version: "libavutil.so.57", the
-// libraries it needs from `folder` loaded before it (OpenAfterDependencies): libavcodec and
-// libavformat need over a hundred, whose loading in one list took a sixth longer.
-void* OpenLibrary(const char* name, int major, const std::string& folder = {}) {
+// A library by the name its package installs for this major version: "libavutil.so.57".
+void* OpenLibrary(const char* name, int major) {
   const std::string file = std::string(name) + ".so." + std::to_string(major);
-  return OpenAfterDependencies(folder, file, RTLD_NOW | RTLD_LOCAL);
+  return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 template <typename Function>
@@ -43,10 +39,8 @@ bool Find(void* library, const char* symbol, Function& function) {
 std::optional<FfmpegFunctions> Load() {
   // Once loaded they stay: FFmpeg's libraries are not made to be unloaded.
   void* util = OpenLibrary("libavutil", LIBAVUTIL_VERSION_MAJOR);
-  // The others and what they need are installed beside it.
-  const std::string folder = LoadedLibraryFolder(util);
-  void* codec = OpenLibrary("libavcodec", LIBAVCODEC_VERSION_MAJOR, folder);
-  void* format = OpenLibrary("libavformat", LIBAVFORMAT_VERSION_MAJOR, folder);
+  void* codec = OpenLibrary("libavcodec", LIBAVCODEC_VERSION_MAJOR);
+  void* format = OpenLibrary("libavformat", LIBAVFORMAT_VERSION_MAJOR);
   if (util == nullptr || codec == nullptr || format == nullptr) return std::nullopt;
   FfmpegFunctions av{};
   decltype(&av_log_set_level) setLogLevel = nullptr;
