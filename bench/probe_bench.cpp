@@ -212,7 +212,7 @@ class Batch {
       const std::vector<std::string> muxer = MuxerOptions(output);
       options.insert(options.end(), muxer.begin(), muxer.end());
       const ToolLine line =
-          RenderLine(root, source, preset.MasterGain, preset.EqString,
+          RenderLine(root, source, preset.MasterGain, preset.BuiltChain,
                      JudgedSampleRate(probed->audioStreams.front().sampleRate), options, output);
       if (ffmpeg_.empty()) {
         ffmpeg_ = line.items.front();

@@ -106,13 +106,13 @@ std::optional<double> RenderThroughProgram(Form1& form, const std::filesystem::p
   if (form2 != nullptr) {
     bool ended = false;
     // Connected after the window's own handler, so it runs when the job's tick has been handled.
-    QObject::connect(&form2->Timer1(), &Timer::Tick, form2, [&] {
+    QObject::connect(&form2->Timer1(), &QTimer::timeout, form2, [&] {
       if (watch.lastTick) seconds = Seconds(Clock::now() - *watch.lastTick);
       ended = true;
     });
     WaitFor([&] { return ended; }, 600000);
     // "Progress: 100% Completed, peak -3.2 dBFS"
-    if (!form2->Label1(2).Caption().startsWith("Progress: 100% Completed, ")) seconds.reset();
+    if (!form2->Label1(2).text().startsWith("Progress: 100% Completed, ")) seconds.reset();
     form2->Unload();
     WaitFor([] { return App().form2.isNull(); }, 10000);
   }
@@ -124,11 +124,10 @@ std::optional<double> RenderThroughProgram(Form1& form, const std::filesystem::p
 // The same render with ffmpeg started directly.
 std::optional<double> RenderDirectly(const std::filesystem::path& output) {
   const AppContext& app = App();
-  const ToolLine line =
-      RenderLine(ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.EqString,
-                 JudgedSampleRate(app.SourceSampleRate),
-                 PlanOutput(app.SourceProbe, app.SourceShortPath, output.string()).options,
-                 output.string());
+  const ToolLine line = RenderLine(
+      ProgramFolder(), app.SourceShortPath, app.state.MasterGain, app.state.BuiltChain,
+      JudgedSampleRate(app.SourceSampleRate),
+      PlanOutput(app.SourceProbe, app.SourceShortPath, output.string()).options, output.string());
   std::filesystem::remove(output);
   // The program's render starts after the progress window's idle second; so does this one,
   // or a processor that has gone idle meanwhile would be counted against the program only.

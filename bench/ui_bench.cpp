@@ -3,7 +3,7 @@
 // bandwidth slider dragged by the mouse, one tick of the flattening glide from full scale
 // (32 band changes), a click on a preset option and the start-up to the painted window.
 //
-// Every rebuild of the EQ string also rewrites the EQ string window's text twice, so that
+// Every rebuild of the EQ string also rewrites the EQ string window's text, so that
 // window exists in every measurement, hidden as the first rebuild creates it (and, in the
 // "/shown" variants, open beside the main window). Each step is measured twice: the
 // handlers alone, which run to completion inside setValue, and the handlers followed by
@@ -18,6 +18,7 @@
 
 #include "core/band_table.h"
 #include "program_session.h"
+#include "ui/app_state.h"
 #include "ui/form1.h"
 #include "ui/form3.h"
 
@@ -30,11 +31,10 @@ constexpr int kShown = 1;
 enum class Repaint { kNo, kYes };
 
 void PrepareEqWindow(const ProgramSession& session, int shown) {
-  if (shown == kShown) {
-    ShowForm3(&session.form());
-  } else {
-    LoadForm3();
-  }
+  // The main window's "FFmpeg EQ String" button loads and shows it; hidden, it is as a
+  // rebuild loads it.
+  session.form().Command1(Form1::kShowEqString).click();
+  if (shown != kShown) App().form3->hide();
   ProcessEvents();
 }
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "jobs/target_file.h"
 #include "core/curve_fit.h"
 #include "core/fit_error.h"
 #include "core/number_text.h"
 #include "core/target_reader.h"
+#include "jobs/target_file.h"
 #include "presets/preset_from_controls.h"
 #include "presets/preset_lookup.h"
 
@@ -54,8 +54,7 @@ std::optional<FittedCurve> FitFile(const CliRequest& request, std::ostream& err)
 // `state` runs.
 void TellFit(const CliRequest& request, const std::string& fitted, const TargetCurve& target,
              const EqualizerState& state, std::ostream& err) {
-  const FitError error =
-      MeasureFit(ModelEqString(state.EqString, state.MasterGain), target, request.sampleRate);
+  const FitError error = MeasureFit(OutputChain(state), target, request.sampleRate);
   err << kPrefix << request.targetFile << " " << fitted << " (bandwidth " << state.BandWidth
       << ", gain " << ShortestDecimal(state.MasterGain * 100) << "%): " << DescribeFitError(error)
       << ", " << Span(request.sampleRate) << std::endl;

@@ -14,8 +14,7 @@
 #include "cli/probe_ahead.h"
 #include "cli/result_lines.h"
 #include "cli/source_result.h"
-#include "core/left_out_filters.h"
-#include "core/response_model.h"
+#include "core/eq_chain.h"
 #include "jobs/descriptor_limit.h"
 #include "jobs/dos_outputs.h"
 #include "jobs/output_peak.h"
@@ -249,7 +248,7 @@ class SourceRenderer {
       const int rate = probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate;
       SourceRender render(std::move(*opened), plan.sourcePath, source, probed, rate,
                           std::move(*staged), shown);
-      render.Prepare(runner, programFolder_, state_.MasterGain, state_.EqString);
+      render.Prepare(runner, programFolder_, state_.MasterGain, state_.BuiltChain);
       runner.ExecuteCommand();
       if (Interrupted()) return Interruption(source);
 
@@ -294,10 +293,7 @@ class SourceRenderer {
     if (rendered.shortBy) outcome.notes.push_back(DescribeShortRender(*rendered.shortBy));
     outcome.notes.insert(outcome.notes.end(), rendered.lacks.begin(), rendered.lacks.end());
     outcome.leftOutNote = rendered.leftOut;
-    const ChainModel chain = ModelEqString(state_.EqString, state_.MasterGain);
-    for (const std::size_t position : LeftOutFilters(chain, rendered.sampleRate)) {
-      outcome.leftOut.push_back(FilterName(chain.filters[position]));
-    }
+    if (state_.BuiltChain) outcome.leftOut = LeftOutNames(*state_.BuiltChain, rendered.sampleRate);
     outcome.sampleRate = rendered.sampleRate;
     const int sourceRate = probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate;
     if (rendered.samples && sourceRate > 0) {

@@ -87,6 +87,10 @@ ChainModel ToChainModel(const std::vector<EqFilter>& filters, double masterGain)
   return model;
 }
 
+ChainModel BuiltChainModel(const std::optional<EqChain>& chain, double masterGain) {
+  return ToChainModel(chain ? ChainFilters(*chain) : std::vector<EqFilter>(), masterGain);
+}
+
 namespace {
 
 // The filters of the chain whose fate at the rate is (or is not) to be left out.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ std::string EqStringText(const EqChain& chain);
 
 // The filters as the response model takes them, with a master gain.
 ChainModel ToChainModel(const std::vector<EqFilter>& filters, double masterGain);
+// A built chain as the response model takes it, every filter and the master gain; no filter
+// while nothing is built.
+ChainModel BuiltChainModel(const std::optional<EqChain>& chain, double masterGain);
 
 // The filters that the tools are given at a sample rate: every filter of the chain but those
 // whose coefficients would turn the whole output into NaN there (FilterFate::LeftOut), in

@@ -281,8 +281,7 @@ ToolItem EqualizerModel::CurrentToolItem() const {
 }
 
 ChainModel EqualizerModel::OutputChain() const {
-  const std::optional<EqChain> chain = BuiltChain();
-  return ToChainModel(chain ? ChainFilters(*chain) : std::vector<EqFilter>(), masterGain_);
+  return BuiltChainModel(BuiltChain(), masterGain_);
 }
 
 // The steps the intents share, each as the window's handling of one event runs it.

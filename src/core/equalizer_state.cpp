@@ -11,9 +11,14 @@ void StoreSettings(const EqualizerModel& model, EqualizerState& state) {
   state.LowCutMode = static_cast<std::int16_t>(model.LowCutMode());
   state.CurrentPreset = static_cast<std::int16_t>(model.CurrentPreset());
   state.EqString = model.EqString();
+  state.BuiltChain = model.BuiltChain();
   for (int band = 0; band < kBandCount; ++band) {
     state.BandGain[band] = GainText({band, model.BandWidth(), model.Band(band)});
   }
+}
+
+ChainModel OutputChain(const EqualizerState& state) {
+  return BuiltChainModel(state.BuiltChain, state.MasterGain);
 }
 
 }  // namespace veq

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/band_table.h"
@@ -23,10 +24,16 @@ struct EqualizerState {
   std::string PresetFilePath;
   std::string PresetStartingFile;  // read in place of PresetFilePath while nothing is there
   std::string EqString;
+  // The chain EqString was formatted from, as numbers; nothing while it is not built.
+  std::optional<EqChain> BuiltChain;
 };
 
-// Writes the model's settings, its EQ string and its band gain texts into the record; the
-// preset file's place is left as it is.
+// Writes the model's settings, its EQ string with its chain and its band gain texts into the
+// record; the preset file's place is left as it is.
 void StoreSettings(const EqualizerModel& model, EqualizerState& state);
+
+// The chain as the tools run it: the built chain's filters (none while it is not built) and
+// the master gain.
+ChainModel OutputChain(const EqualizerState& state);
 
 }  // namespace veq

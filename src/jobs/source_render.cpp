@@ -52,17 +52,17 @@ SourceRender::SourceRender(SourceFile source, std::string sourcePath, std::strin
       outputName_(std::move(outputName)) {}
 
 void SourceRender::Prepare(DOSOutputs& runner, const std::string& programFolder, double masterGain,
-                           const std::string& eqString) {
+                           const std::optional<EqChain>& chain) {
   // The output holds the source's first audio stream, in the source's format where it can.
   const OutputPlan output = PlanOutput(probe_, sourcePath_, staged_.FilePath());
   lacks_ = output.notes;
   std::vector<std::string> options = output.options;
   const std::vector<std::string> format = staged_.FormatOptions();
   options.insert(options.end(), format.begin(), format.end());
-  const ToolLine line = RenderLine(programFolder, source_.ToolPath(), masterGain, eqString,
+  const ToolLine line = RenderLine(programFolder, source_.ToolPath(), masterGain, chain,
                                    sampleRate_, options, staged_.Path(), source_.InputFormat());
   program_ = line.items.front();
-  leftOut_ = LeftOutNote(ModelEqString(eqString, masterGain), sampleRate_);
+  leftOut_ = LeftOutNote(BuiltChainModel(chain, masterGain), sampleRate_);
   runner.CommandLine(line.text, line.items, {source_.Descriptor(), staged_.Descriptor()});
   runner.ExitWait(kRenderExitWait);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/eq_chain.h"
 #include "jobs/dos_outputs.h"
 #include "jobs/in_process_probe.h"
 #include "jobs/probe_reader.h"
@@ -52,8 +53,9 @@ class SourceRender {
   SourceRender(SourceFile source, std::string sourcePath, std::string sourceName, ProbeFacts probe,
                int sampleRate, StagedOutput staged, std::string outputName);
 
+  // The render runs the built chain (nothing while it is not built) after the master gain.
   void Prepare(DOSOutputs& runner, const std::string& programFolder, double masterGain,
-               const std::string& eqString);
+               const std::optional<EqChain>& chain);
   // `stopped`: the user asked the render to end, so even a finished one is not stored.
   // `replace`: an output that has appeared under the name meanwhile may be replaced.
   RenderOutcome Finish(const DOSOutputs& runner, bool stopped, bool replace);

@@ -7,6 +7,7 @@
 
 #include "core/left_out_filters.h"
 #include "core/number_text.h"
+#include "core/tool_item.h"
 #include "jobs/channel_layout.h"
 #include "jobs/output_peak.h"
 
@@ -132,10 +133,10 @@ std::string PreviewFilterItem(double masterGain, const std::string& eqString, in
 }
 
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,
-                    const std::string& eqString, int sampleRate,
+                    const std::optional<EqChain>& builtChain, int sampleRate,
                     const std::vector<std::string>& outputOptions, const std::string& output,
                     const std::string& inputFormat) {
-  const std::string chain = ToolEqString(eqString, sampleRate);
+  const std::string chain = FiltersText(MakeToolItem(builtChain, masterGain, sampleRate).filters);
   const std::string folder = ToolFolder(programFolder, "ffmpeg");
   ToolLine line;
   // The peak measurement follows the EQ string, which stays as it is. The filter graph runs on

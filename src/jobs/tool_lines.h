@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/eq_chain.h"
 
 namespace veq {
 
@@ -26,9 +29,9 @@ std::string MasterGainText(double masterGain);
 ToolLine ProbeLine(const std::string& programFolder, const std::string& source,
                    const std::string& inputFormat = {});
 
-// The preview and the render take the EQ string as ToolEqString gives it at `sampleRate`
-// (the source's rate as JudgedSampleRate judges it): without the filters that would poison
-// the whole output there.
+// The preview takes the EQ string as ToolEqString gives it at `sampleRate` (the source's rate
+// as JudgedSampleRate judges it), the render the built chain's filters as ToolFilters gives
+// them there: both without the filters that would poison the whole output there.
 
 // What a preview may add to its line: filters in front of the volume filter (those of live
 // changes), a position to start at, in seconds ("12.34"), the source's channel layout as its
@@ -54,10 +57,11 @@ std::string PreviewFilterItem(double masterGain, const std::string& eqString, in
 
 // ffmpeg -y [-f <input format>] -i <source> -af "volume=<gain>",<EqString>,<peak measurement>
 //        -filter_threads 1 <options> <output>
-// The output options (OutputFormatOptions) are items of their own, before the output item; the
-// input format is the probe line's.
+// The filters are those of the built chain that the tools are given at `sampleRate`
+// (ToolFilters), none while nothing is built. The output options (OutputFormatOptions) are items
+// of their own, before the output item; the input format is the probe line's.
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,
-                    const std::string& eqString, int sampleRate,
+                    const std::optional<EqChain>& chain, int sampleRate,
                     const std::vector<std::string>& outputOptions, const std::string& output,
                     const std::string& inputFormat = {});
 

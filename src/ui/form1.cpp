@@ -156,12 +156,9 @@ void Form1::ShowChanges(const EqualizerChanges& changes) {
   showing_ = wasShowing;
 
   StoreSettings(model_, App().state);
-  // The EQ string window always holds the EQ string as last rebuilt, open or not; the first
-  // rebuild creates it hidden.
-  if (model_.ChainRebuilds() != shownRebuilds_) {
-    shownRebuilds_ = model_.ChainRebuilds();
-    LoadForm3()->SetEqText(model_.EqString());
-  }
+  // The EQ string window shows the model's text for it, open or not; the first rebuild creates
+  // it hidden.
+  ShowEqWindowChanges(model_, changes);
   if (changes.chain || changes.gain || changes.range || changes.bandLimits || changes.sampleRate) {
     ResponseChanged();
   }

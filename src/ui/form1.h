@@ -369,8 +369,7 @@ class Form1 : public Window {
   bool restartNoteShown_ = false;
 
   EqualizerModel model_;
-  bool showing_ = false;   // ShowChanges is setting the controls
-  int shownRebuilds_ = 0;  // the model's rebuilds the EQ string window has been given
+  bool showing_ = false;  // ShowChanges is setting the controls
 
   // The curve drawn from the built chain and what it was drawn for.
   CurvePlace curvePlace_;

@@ -24,7 +24,7 @@ void Form1::Command1_Click(int index) {
       StartSaveAs(*this);
       break;
     case kShowEqString:
-      ShowForm3(this);
+      ShowForm3(this, model_);
       break;
     case kSavePreset:
       if (const auto result = SavePreset(model_, PresetFile())) {

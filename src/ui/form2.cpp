@@ -9,6 +9,7 @@
 #include "platform/appearance.h"
 #include "platform/output_watch.h"
 #include "ui/app_state.h"
+#include "ui/meter_picture.h"
 
 namespace veq {
 
@@ -16,9 +17,15 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 
-Label* MakeLabel(QWidget* parent, const QString& caption, int x, int y, int w, int h,
-                 const QColor& back) {
-  auto* label = new Label(caption, parent);
+// A label of the window: its text shown as it is (a caption such as "<%OutPutFile%>" is no
+// markup), at the top, on its own background.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w,
+                  int h, const QColor& back) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setText(caption);
   label->setGeometry(x, y, w, h);
   SetBackColor(*label, back);
   return label;
@@ -71,23 +78,27 @@ Form2::Form2(Window* owner)
   SetBackColor(*this, kSilver);
   SetStartPosition(StartPosition::kCentreOwner);
 
-  label1_[0] = MakeLabel(this, "Saving As", 16, 16, 81, 17, kSilver);
-  label1_[1] = MakeLabel(this, "<%OutPutFile%>", 16, 40, 401, 17, kSilver);
+  label1_[0] = MakeLabel(this, "Label1(0)", "Saving As", 16, 16, 81, 17, kSilver);
+  label1_[1] = MakeLabel(this, "Label1(1)", "<%OutPutFile%>", 16, 40, 401, 17, kSilver);
   AddLine(16, 64, 424, 64, QColor(160, 160, 160));
-  command1_ = new Button("Close", this);
+  command1_ = new QPushButton("Close", this);
+  command1_->setObjectName("Command1");
   command1_->setGeometry(344, 72, 81, 25);
   // Wide enough, up to the Close button, for the completed text with the peak after it.
-  label1_[2] = MakeLabel(this, "Progress: 00% Completed", 16, 80, 321, 17, kSilver);
+  label1_[2] = MakeLabel(this, "Label1(2)", "Progress: 00% Completed", 16, 80, 321, 17, kSilver);
   pbar_ = new ProgressBar(this, 100);
+  pbar_->setObjectName("PBar");
   pbar_->setGeometry(16, 104, 409, 17);
-  picture2_ = new Panel(this, true);
+  picture2_ = new MeterPicture(this);
+  picture2_->setObjectName("Picture2");
   picture2_->setGeometry(16, 128, 409, 57);
-  SetBackColor(*picture2_, kSilver);
-  BuildMeterPanel();
-  timer1_ = new Timer(this, 1000, false);
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName("Timer1");
+  timer1_->setSingleShot(true);
+  timer1_->setInterval(1000);
 
-  connect(command1_, &Button::Click, this, [this] { Command1_Click(); });
-  connect(timer1_, &Timer::Tick, this, [this] { Timer1_Timer(); });
+  connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
   connect(this, &Window::Unloading, this, [this] { OnUnloading(); });
 
   // Load: size, icon, the bar's upper limit from the probed duration, and the timer.
@@ -98,23 +109,7 @@ Form2::Form2(Window* owner)
     const double seconds = std::strtod(duration.c_str(), nullptr);
     if (seconds > 0) pbar_->SetMax(seconds);
   }
-  timer1_->SetEnabled(true);
-}
-
-void Form2::BuildMeterPanel() {
-  // A fixed picture of a two-row level meter: nothing changes it while the program runs.
-  for (int y : {8, 32}) {
-    MakeLabel(picture2_, "", 8, y, 233, 17, QColor(0, 192, 0));
-    MakeLabel(picture2_, "", 240, y, 65, 17, QColor(255, 255, 0));
-    Label* clip = MakeLabel(picture2_, "Clip: 1000", 304, y, 89, 17, QColor(255, 0, 0));
-    clip->SetHorizontalAlignment(Qt::AlignHCenter);
-    QFont bold = clip->font();
-    bold.setBold(true);
-    clip->setFont(bold);
-    Shape& meter = picture2_->AddShape(QRect(8, y, 297, 17), 2);
-    meter.SetVerticalHatch(true);
-    picture2_->AddShape(QRect(304, y, 89, 17), 2);
-  }
+  timer1_->start();
 }
 
 void Form2::AddOutput(StagedOutput staged, SourceFile source) {
@@ -126,16 +121,15 @@ void Form2::AddOutput(StagedOutput staged, SourceFile source) {
 }
 
 void Form2::RefuseOutput(const std::string& chosenPath, const std::string& reason) {
-  if (!jobStarted_) timer1_->SetEnabled(false);
-  label1_[1]->SetCaption(QString::fromStdString(chosenPath));
+  if (!jobStarted_) timer1_->stop();
+  label1_[1]->setText(QString::fromStdString(chosenPath));
   const QString text = QString::fromStdString("Not saved: " + reason);
-  label1_[2]->SetCaption(text);
+  label1_[2]->setText(text);
   label1_[2]->setToolTip(text);
 }
 
 void Form2::Timer1_Timer() {
-  // One load starts at most one job.
-  timer1_->SetEnabled(false);
+  // One load starts at most one job: the timer is a one-shot.
   if (jobStarted_ || IsUnloaded()) return;
   objDOS.Store(std::make_shared<DOSOutputs>());
   DosCommand();
@@ -154,7 +148,7 @@ void Form2::DosCommand() {
   }
   if (job->runner && job->render) {
     const AppContext& app = App();
-    job->render->Prepare(*job->runner, ProgramFolder(), app.state.MasterGain, app.state.EqString);
+    job->render->Prepare(*job->runner, ProgramFolder(), app.state.MasterGain, app.state.BuiltChain);
     if (job->runner->StartCommand()) {
       // The window's event loop reads the tool's output as it comes; the job lives until its
       // output has ended, with this window or without it.
@@ -200,12 +194,12 @@ void Form2::ShowOutcome(const std::optional<RenderOutcome>& outcome) {
     const QString caption = QFontMetrics(label1_[2]->font())
                                 .elidedText(QString::fromStdString(completion.caption),
                                             Qt::ElideRight, label1_[2]->width());
-    label1_[2]->SetCaption(caption);
+    label1_[2]->setText(caption);
     label1_[2]->setToolTip(QString::fromStdString(completion.tip));
   } else if (outcome && outcome->refusal == RenderRefusal::kNoAudio) {
     const QString text = QString::fromStdString(
         "Not saved: " + RefusalText(RenderRefusal::kNoAudio, RefusalWording::kWindow));
-    label1_[2]->SetCaption(text);
+    label1_[2]->setText(text);
     label1_[2]->setToolTip(text);
   } else {
     // The reason in a few words in the window's text, the tool's whole line in the tip.
@@ -219,7 +213,7 @@ void Form2::ShowOutcome(const std::optional<RenderOutcome>& outcome) {
       reason = outcome->reason;
       detail = outcome->lastLine.empty() ? reason : outcome->lastLine;
     }
-    label1_[2]->SetCaption(QString::fromStdString("Render Failed: " + reason));
+    label1_[2]->setText(QString::fromStdString("Render Failed: " + reason));
     label1_[2]->setToolTip(QString::fromStdString(detail));
   }
   pbar_->SetValue(0);
@@ -235,7 +229,7 @@ void Form2::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
       ReadProgress(*timeReport, oldValue, static_cast<int>(pbar_->Max()));
   if (!report) return;
   if (report->seconds) pbar_->SetValue(*report->seconds);  // the bar refuses what is too large
-  label1_[2]->SetCaption(QString::fromStdString(report->label));
+  label1_[2]->setText(QString::fromStdString(report->label));
   if (owner_) {
     owner_->setWindowTitle(App().MainWindowMinimized
                                ? QString::fromStdString("Crop:  " + report->percent + "%")
@@ -248,7 +242,7 @@ void Form2::Command1_Click() {
 }
 
 void Form2::OnUnloading() {
-  timer1_->SetEnabled(false);
+  timer1_->stop();
   // The progress the render wrote into the main window's caption goes with this window.
   if (owner_) owner_->setWindowTitle(kMainWindowTitle);
   if (job_) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <optional>
@@ -13,11 +16,7 @@
 #include "jobs/source_render.h"
 #include "jobs/staged_output.h"
 #include "jobs/time_report_reader.h"
-#include "platform/button.h"
-#include "platform/label.h"
-#include "platform/panel.h"
 #include "platform/progress_bar.h"
-#include "platform/timer.h"
 #include "platform/window.h"
 
 namespace veq {
@@ -26,7 +25,9 @@ namespace veq {
 // current gain and EQ string into the staged output, follows the tool's "time" reports in its
 // label and bar and in the main window's caption, and tells at the end whether the file was
 // written; only a finished render takes the chosen name. When it closes, the main window
-// gets its own caption back.
+// gets its own caption back. Its controls are named (objectName) as the window names them:
+// "Label1(0)" to "Label1(2)", "PBar", "Command1", "Picture2" (the level meter's
+// picture, MeterPicture) and "Timer1".
 class Form2 : public Window {
   Q_OBJECT
 
@@ -34,11 +35,12 @@ class Form2 : public Window {
   // Loading the window (created hidden) arms Timer1. owner is the main window.
   explicit Form2(Window* owner);
 
-  Label& Label1(int index) { return *label1_.at(index); }
+  QLabel& Label1(int index) { return *label1_.at(index); }
   ProgressBar& PBar() { return *pbar_; }
-  Button& Command1() { return *command1_; }
-  Timer& Timer1() { return *timer1_; }
-  Panel& Picture2() { return *picture2_; }
+  QPushButton& Command1() { return *command1_; }
+  // One shot, 1000 ms after the load; active until it has started the render.
+  QTimer& Timer1() { return *timer1_; }
+  QWidget& Picture2() { return *picture2_; }
 
   // Starts the render; the window's event loop reads it, and its end finishes the progress
   // display.
@@ -57,7 +59,6 @@ class Form2 : public Window {
   bool JobRunning() const { return jobRunning_; }
 
  private:
-  void BuildMeterPanel();
   void Timer1_Timer();
   void Command1_Click();
   void OnUnloading();
@@ -73,11 +74,11 @@ class Form2 : public Window {
   // What the window says of the ended render (nothing: no output was staged for it).
   void ShowOutcome(const std::optional<RenderOutcome>& outcome);
 
-  std::array<Label*, 3> label1_{};
+  std::array<QLabel*, 3> label1_{};
   ProgressBar* pbar_ = nullptr;
-  Button* command1_ = nullptr;
-  Timer* timer1_ = nullptr;
-  Panel* picture2_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  QWidget* picture2_ = nullptr;  // the meter's picture (ui/meter_picture)
   QPointer<Window> owner_;
 
   RunnerSlot objDOS;

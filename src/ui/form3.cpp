@@ -1,9 +1,11 @@
 #include "ui/form3.h"
 
 #include <QColor>
+#include <QPointer>
 #include <fstream>
 #include <optional>
 
+#include "core/status_texts.h"
 #include "jobs/program_folder.h"
 #include "platform/appearance.h"
 #include "platform/clipboard.h"
@@ -18,8 +20,6 @@ namespace veq {
 namespace {
 
 constexpr const char* kCaption = "FFmpeg Equalizer String";
-constexpr const char* kCopyCaption = "Copy to Clipboard";
-constexpr const char* kCopiedCaption = "Data On Clipboard";
 constexpr int kMinimumOuterWidthTwips = 8820;
 constexpr int kCaptionRestoreMs = 1500;
 
@@ -29,20 +29,25 @@ QRect TwipsRect(int left, int top, int width, int height) {
 }
 
 // The text as a Windows text box holds it: every line break is CR LF.
-std::string WithCrLf(const QString& text) {
-  QString crlf = text;
-  crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  return crlf.toStdString();
+std::string WithCrLf(const std::string& text) {
+  std::string crlf;
+  crlf.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
 }
 
 }  // namespace
 
-Form3::Form3() : Window(nullptr, WindowKind::kSizableDialog) {
+Form3::Form3(EqualizerModel& model) : Window(nullptr, WindowKind::kSizableDialog), model_(model) {
   setWindowTitle(kCaption);
   SetBackColor(*this, QColor(192, 192, 192));
   SetStartPosition(StartPosition::kCentreOwner);
 
   Text1 = new TextArea(this);
+  Text1->setObjectName("Text1");
   Text1->setGeometry(TwipsRect(120, 120, 8295, 2895));
 
   struct ButtonDesign {
@@ -52,30 +57,52 @@ Form3::Form3() : Window(nullptr, WindowKind::kSizableDialog) {
   };
   const ButtonDesign buttons[] = {{0, "Save As...", 240},
                                   {2, "List The Strings", 2040},
-                                  {3, kCopyCaption, 3840},
+                                  {3, kCopyToClipboardCaption.data(), 3840},
                                   {1, "Close", 6600}};
   for (const auto& b : buttons) {
-    Command1.Add(b.index, new Button(b.caption, this))
-        .setGeometry(TwipsRect(b.left, 3240, 1695, 495));
+    auto* button = new QPushButton(b.caption, this);
+    button->setObjectName(QString("Command1(%1)").arg(b.index));
+    button->setGeometry(TwipsRect(b.left, 3240, 1695, 495));
+    connect(button, &QPushButton::clicked, this,
+            [this, index = b.index] { Command1_Click(index); });
+    command1_[b.index] = button;
   }
 
-  Timer1 = new Timer(this, kCaptionRestoreMs);
+  // The timer waits for a listing.
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(kCaptionRestoreMs);
 
   connect(Text1, &TextArea::Change, this, &Form3::Text1_Change);
-  Command1.On(&Button::Click, [this](int index) { Command1_Click(index); });
-  connect(Timer1, &Timer::Tick, this, &Form3::Timer1_Timer);
+  connect(Timer1, &QTimer::timeout, this, &Form3::Timer1_Timer);
   connect(this, &Window::Resize, this, &Form3::Form_Resize);
+  connect(this, &Window::Unloading, this, [this] {
+    Timer1->stop();
+    model_.CloseEqWindow();
+  });
 
-  // Load: the timer waits for a listing; the icon is the program's, as on the main
-  // window. The owner is attached when the window is shown.
-  Timer1->SetEnabled(false);
+  // The icon is the program's, as on the main window. The owner is attached when the window
+  // is shown.
   setWindowIcon(ProgramIcon());
-
   SetOuterSizeTwips(8580, 3810);
+
+  ShowText();
+  Command1(3).setText(QString::fromStdString(model_.Text(ViewText::kEqWindowCopyButton)));
 }
 
-void Form3::SetEqText(const std::string& text) {
-  Text1->SetFormattedText(QString::fromStdString(text));
+void Form3::ShowChanges(const EqualizerChanges& changes) {
+  if (IsUnloaded()) return;
+  if (changes.eqWindowText && !editing_) ShowText();
+  if (changes.Text(ViewText::kEqWindowCopyButton)) {
+    Command1(3).setText(QString::fromStdString(model_.Text(ViewText::kEqWindowCopyButton)));
+  }
+}
+
+void Form3::ShowText() {
+  showing_ = true;
+  Text1->SetFormattedText(QString::fromStdString(model_.EqWindowText()));
+  showing_ = false;
 }
 
 void Form3::Form_Resize() {
@@ -84,14 +111,17 @@ void Form3::Form_Resize() {
   const int width = InnerWidth() - 20;
   const int height = InnerHeight() - 70;
   Text1->resize(width >= 0 ? width : Text1->width(), height >= 0 ? height : Text1->height());
-  for (int i = 0; i <= 3; ++i) Command1[i].move(Command1[i].x(), Text1->height() + 20);
-  Button& close = Command1[1];
+  for (QPushButton* button : command1_) button->move(button->x(), Text1->height() + 20);
+  QPushButton& close = Command1(1);
   close.move(InnerWidth() - 20 - close.width(), close.y());
 }
 
 void Form3::Text1_Change() {
-  Button& copy = Command1[3];
-  if (copy.text() == kCopiedCaption) copy.setText(kCopyCaption);
+  // Typed text is the user's edit; the model's own text is only being shown.
+  if (showing_ || IsUnloaded()) return;
+  editing_ = true;
+  model_.EditEqWindowText(Text1->toPlainText().toStdString());
+  editing_ = false;
 }
 
 void Form3::Command1_Click(int index) {
@@ -106,13 +136,17 @@ void Form3::Command1_Click(int index) {
       ListIndividualStrings();
       break;
     case 3:
-      ClearClipboard();
-      PutClipboardText(Text1->toPlainText());
-      Command1[3].setText(kCopiedCaption);
+      CopyText();
       break;
     default:
       break;
   }
+}
+
+void Form3::CopyText() {
+  ClearClipboard();
+  PutClipboardText(QString::fromStdString(model_.EqWindowText()));
+  model_.CopyEqWindowText();
 }
 
 void Form3::SaveTextAs() {
@@ -125,36 +159,43 @@ void Form3::SaveTextAs() {
   if (!path || path->empty()) return;
   // A file that cannot be created or written is skipped without a word.
   std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-  out << WithCrLf(Text1->toPlainText()) << "\r\n";
+  out << WithCrLf(model_.EqWindowText()) << "\r\n";
 }
 
 void Form3::ListIndividualStrings() {
-  if (Text1->toPlainText().isEmpty()) return;
+  if (model_.EqWindowText().empty()) return;
   Text1->setFocus();
   Text1->CaretToStart();
-  Command1[0].setEnabled(false);
+  Command1(0).setEnabled(false);
   Text1->setEnabled(false);
   // Let the caption paint before the text is rebuilt.
   setWindowTitle("Working...");
   Yield();
-  // The text as it is now: an EQ string written during the yield is the one listed.
-  QString text = Text1->toPlainText();
+  // Closed meanwhile: its text has gone with it.
+  if (IsUnloaded()) return;
+  // The text as it is now: an EQ string rebuilt during the yield is the one listed.
+  QString text = QString::fromStdString(model_.EqWindowText());
   text.replace(QLatin1Char(','), QLatin1Char('\n'));
+  showing_ = true;
   Text1->setPlainText(text);
+  showing_ = false;
+  editing_ = true;
+  model_.EditEqWindowText(text.toStdString());
+  editing_ = false;
   Text1->setEnabled(true);
-  Command1[0].setEnabled(true);
+  Command1(0).setEnabled(true);
   setWindowTitle("Done.");
-  Timer1->SetEnabled(true);
+  // A count already running goes on.
+  if (!Timer1->isActive()) Timer1->start();
 }
 
 void Form3::Timer1_Timer() {
   setWindowTitle(kCaption);
-  Timer1->SetEnabled(false);
 }
 
-Form3* LoadForm3() {
+Form3* LoadForm3(EqualizerModel& model) {
   QPointer<Form3>& form = App().form3;
-  if (!form || form->IsUnloaded()) form = new Form3();
+  if (!form || form->IsUnloaded()) form = new Form3(model);
   return form;
 }
 
@@ -163,8 +204,8 @@ void UnloadForm3() {
   if (form) form->Unload();
 }
 
-void ShowForm3(QWidget* owner) {
-  Form3* form = LoadForm3();
+void ShowForm3(QWidget* owner, EqualizerModel& model) {
+  Form3* form = LoadForm3(model);
   QWidget* top = owner != nullptr ? owner->window() : nullptr;
   if (top != nullptr && form->parentWidget() != top) {
     // Owned by the main window: stays above it and has no task bar entry of its own.
@@ -172,6 +213,15 @@ void ShowForm3(QWidget* owner) {
     form->setWindowIcon(top->windowIcon());
   }
   form->ShowModeless();
+}
+
+void ShowEqWindowChanges(EqualizerModel& model, const EqualizerChanges& changes) {
+  const QPointer<Form3>& form = App().form3;
+  if (form && !form->IsUnloaded()) {
+    form->ShowChanges(changes);
+  } else if (changes.eqWindowText && !model.EqWindowText().empty()) {
+    LoadForm3(model);
+  }
 }
 
 }  // namespace veq

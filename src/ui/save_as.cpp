@@ -100,7 +100,7 @@ void StartSaveAs(Window& mainWindow) {
   app.OutputShortPath = std::filesystem::absolute(app.OutputPath, error).string();
 
   form2.AddOutput(std::move(*staged), std::move(*source));
-  form2.Label1(1).SetCaption(QString::fromStdString(app.OutputShortPath));
+  form2.Label1(1).setText(QString::fromStdString(app.OutputShortPath));
   form2.ShowModeless();
 }
 

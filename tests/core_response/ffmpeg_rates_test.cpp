@@ -105,9 +105,8 @@ TEST_P(RenderAtRateTest, TheFileHoldsTheModelsResponse) {
                       "aevalsrc=" + std::string(expression) + sum + ")", c.sampleRate);
 
   const EqualizerState state = CaseState(c);
-  const ToolLine line =
-      RenderLine("", (dir / "tones.wav").string(), state.MasterGain, AssembleEqString(state),
-                 c.sampleRate, {}, (dir / "out.wav").string());
+  const ToolLine line = RenderLine("", (dir / "tones.wav").string(), state.MasterGain,
+                                   ChainOf(state), c.sampleRate, {}, (dir / "out.wav").string());
   const test::ToolResult run = test::RunTool(line.items);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const ChainModel chain = test::ModelChain(state);

@@ -125,8 +125,9 @@ bool Render(const ToolLine& line, const std::vector<int>& inherited, const fs::p
 Outcome ByName(const fs::path& source, const fs::path& output) {
   Outcome outcome;
   outcome.facts = ReadProbe(test::RunTool(ProbeLine("/nonexistent", source.string()).items).output);
-  const ToolLine line = RenderLine("/nonexistent", source.string(), 0.8, "", RateOf(outcome.facts),
-                                   {"-fflags", "+bitexact"}, output.string());
+  const ToolLine line =
+      RenderLine("/nonexistent", source.string(), 0.8, std::nullopt, RateOf(outcome.facts),
+                 {"-fflags", "+bitexact"}, output.string());
   outcome.rendered = Render(line, {}, output);
   if (outcome.rendered) outcome.bytes = test::ReadFileBytes(output);
   return outcome;
@@ -145,7 +146,7 @@ Outcome ThroughDescriptor(const fs::path& source, const fs::path& output) {
   outcome.facts = ReadProbe(probe.ExecuteCommand());
   outcome.inProcess = ProbeInProcess(opened->ToolPath(), opened->InputFormat());
   const ToolLine line =
-      RenderLine("/nonexistent", opened->ToolPath(), 0.8, "", RateOf(outcome.facts),
+      RenderLine("/nonexistent", opened->ToolPath(), 0.8, std::nullopt, RateOf(outcome.facts),
                  {"-fflags", "+bitexact"}, output.string(), opened->InputFormat());
   outcome.rendered = Render(line, {opened->Descriptor()}, output);
   if (outcome.rendered) outcome.bytes = test::ReadFileBytes(output);

@@ -82,16 +82,26 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
   layoutOnly.channelLayout = "stereo";
   EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, layoutOnly), "volume=1," + eq);
 
-  // The render's filter item ends with the peak measurement, after the EQ string; the output
-  // options come next, before the output.
+  // The render's filter item ends with the peak measurement, after the built chain's EQ
+  // string; the output options come next, before the output.
   const std::string peak(kOutputPeakFilter);
-  ToolLine render = RenderLine(folder, src, 1.2, eq, 44100, {"-c:a", "pcm_s24le"}, "/out/-x.wav");
-  EXPECT_EQ(render.text, folder + "/ffmpeg -y -i " + src + " -af \"volume=1.2\"," + eq + "," +
-                             peak + " -filter_threads 1 -c:a pcm_s24le /out/-x.wav");
+  EqChain built;
+  built.lowCut = true;
+  built.bandWidth = 2;
+  built.bands[3] = {-3, true};
+  const std::string builtText = EqStringText(built);
+  ASSERT_EQ(builtText.rfind("equalizer=f=1:width_type=o:width=25:g=-5,equalizer=f=31.5:width_type="
+                            "o:width=2:g=3,equalizer=f=33:width_type=o:width=2:g=0,",
+                            0),
+            0u);
+  ToolLine render =
+      RenderLine(folder, src, 1.2, built, 44100, {"-c:a", "pcm_s24le"}, "/out/-x.wav");
+  EXPECT_EQ(render.text, folder + "/ffmpeg -y -i " + src + " -af \"volume=1.2\"," + builtText +
+                             "," + peak + " -filter_threads 1 -c:a pcm_s24le /out/-x.wav");
   EXPECT_EQ(render.items,
             (std::vector<std::string>{folder + "/ffmpeg", "-y", "-i", src, "-af",
-                                      "volume=1.2," + eq + "," + peak, "-filter_threads", "1",
-                                      "-c:a", "pcm_s24le", "/out/-x.wav"}));
+                                      "volume=1.2," + builtText + "," + peak, "-filter_threads",
+                                      "1", "-c:a", "pcm_s24le", "/out/-x.wav"}));
 
   // A source whose format only its name tells gets its demuxer in front of the input (before
   // ffprobe's -stats, which takes the item after it).
@@ -100,13 +110,13 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
                                       "-i", "/proc/self/fd/7"}));
   EXPECT_EQ(ProbeLine(folder, "/proc/self/fd/7", "s16le").text,
             folder + "/ffprobe -hide_banner -f s16le -stats -i /proc/self/fd/7");
-  render = RenderLine(folder, "/proc/self/fd/7", 1.2, eq, 44100, {}, "/out/x.wav", "mulaw");
+  render = RenderLine(folder, "/proc/self/fd/7", 1.2, built, 44100, {}, "/out/x.wav", "mulaw");
   EXPECT_EQ(render.text, folder + "/ffmpeg -y -f mulaw -i /proc/self/fd/7 -af \"volume=1.2\"," +
-                             eq + "," + peak + " -filter_threads 1 /out/x.wav");
+                             builtText + "," + peak + " -filter_threads 1 /out/x.wav");
   EXPECT_EQ(render.items,
-            (std::vector<std::string>{folder + "/ffmpeg", "-y", "-f", "mulaw", "-i",
-                                      "/proc/self/fd/7", "-af", "volume=1.2," + eq + "," + peak,
-                                      "-filter_threads", "1", "/out/x.wav"}));
+            (std::vector<std::string>{
+                folder + "/ffmpeg", "-y", "-f", "mulaw", "-i", "/proc/self/fd/7", "-af",
+                "volume=1.2," + builtText + "," + peak, "-filter_threads", "1", "/out/x.wav"}));
 }
 
 // The filters that would poison the output at the source's rate are not handed on, in the
@@ -121,17 +131,21 @@ TEST(ToolLinesTest, FiltersThatWouldPoisonTheOutputAreLeftOut) {
       << "the 10 kHz band is kept: ffmpeg itself skips it at 16 kHz";
   EXPECT_EQ(preview.text.substr(preview.text.find(" -i ")),
             " -i in.wav -af \"volume=1\"," + low + "," + above);
+  // The render's chain: at 16 kHz its 8 kHz band lies at half the rate.
   const std::string peak(kOutputPeakFilter);
-  ToolLine render = RenderLine("/p", "in.wav", 1.0, eq, 16000, {}, "out.wav");
-  EXPECT_EQ(render.items[5], "volume=1," + low + "," + above + "," + peak);
-  EXPECT_EQ(render.text.substr(render.text.find(" -y ")), " -y -i in.wav -af \"volume=1\"," + low +
-                                                              "," + above + "," + peak +
-                                                              " -filter_threads 1 out.wav");
-  EXPECT_EQ(RenderLine("/p", "in.wav", 1.0, eq, 44100, {}, "out.wav").items[5],
-            "volume=1," + eq + "," + peak);
-  EXPECT_EQ(RenderLine("/p", "in.wav", 1.0, atHalf, 16000, {}, "out.wav").items[5],
-            "volume=1," + peak)
-      << "no empty filter between two commas";
+  EqChain chain;
+  chain.bands[27] = {-6, true};
+  const std::string whole = EqStringText(chain);
+  const std::string eightK = ",equalizer=f=8000:width_type=o:width=1:g=6";
+  ASSERT_NE(whole.find(eightK), std::string::npos);
+  const std::string kept =
+      whole.substr(0, whole.find(eightK)) + whole.substr(whole.find(eightK) + eightK.size());
+  ToolLine render = RenderLine("/p", "in.wav", 1.0, chain, 16000, {}, "out.wav");
+  EXPECT_EQ(render.items[5], "volume=1," + kept + "," + peak);
+  EXPECT_EQ(render.text.substr(render.text.find(" -y ")),
+            " -y -i in.wav -af \"volume=1\"," + kept + "," + peak + " -filter_threads 1 out.wav");
+  EXPECT_EQ(RenderLine("/p", "in.wav", 1.0, chain, 44100, {}, "out.wav").items[5],
+            "volume=1," + whole + "," + peak);
 }
 
 // The layout ffmpeg takes for a stream that names none, as ffprobe shows such a stream.
@@ -172,7 +186,7 @@ TEST(ToolLinesTest, MissingToolsAreLookedUpOnPath) {
 
 TEST(ToolLinesTest, EmptyPathsGiveNoItemAndAnUnbuiltEqStringLeavesTheVolumeAlone) {
   const std::string peak(kOutputPeakFilter);
-  ToolLine render = RenderLine("/p", "", 1.0, "", 44100, {}, "");
+  ToolLine render = RenderLine("/p", "", 1.0, std::nullopt, 44100, {}, "");
   const auto af = std::find(render.items.begin(), render.items.end(), "-af");
   ASSERT_NE(af, render.items.end());
   EXPECT_EQ(af[1], "volume=1," + peak) << "no empty filter between two commas";
@@ -185,8 +199,8 @@ TEST(ToolLinesTest, EmptyPathsGiveNoItemAndAnUnbuiltEqStringLeavesTheVolumeAlone
 TEST(ToolLinesTest, TheToolsAcceptTheFilterOfAnUnbuiltEqString) {
   test::TempDir dir;
   test::GenerateAudio(dir / "in.wav", 0.2);
-  ToolLine render =
-      RenderLine("/p", (dir / "in.wav").string(), 1.0, "", 44100, {}, (dir / "out.wav").string());
+  ToolLine render = RenderLine("/p", (dir / "in.wav").string(), 1.0, std::nullopt, 44100, {},
+                               (dir / "out.wav").string());
   std::vector<std::string> argv(render.items.begin() + 1, render.items.end());
   argv.insert(argv.begin(), "ffmpeg");
   test::ToolResult r = test::RunTool(argv);
@@ -195,7 +209,7 @@ TEST(ToolLinesTest, TheToolsAcceptTheFilterOfAnUnbuiltEqString) {
 
 TEST(ToolLinesTest, AHostileFileNameStaysOneItem) {
   const std::string src = "/tmp/a \"b\" 'c' $(touch pwned) `x`; -d\n.wav";
-  ToolLine render = RenderLine("/p", src, 1.0, "", 44100, {}, src + ".out.wav");
+  ToolLine render = RenderLine("/p", src, 1.0, std::nullopt, 44100, {}, src + ".out.wav");
   ASSERT_EQ(render.items.size(), 9u);
   EXPECT_EQ(render.items[3], src);
   EXPECT_EQ(render.items[8], src + ".out.wav");

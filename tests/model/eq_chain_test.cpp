@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/equalizer_model.h"
+#include "core/equalizer_state.h"
 #include "core/left_out_filters.h"
 #include "core/tool_item.h"
 #include "jobs/filter_item.h"
@@ -202,6 +204,31 @@ TEST(EqChainTest, FiltersLeftOutAtTheRateAreNamed) {
   EXPECT_EQ(LeftOutNames(chain, 44100), (std::vector<std::string>{"20K"}));
   EXPECT_EQ(ToolFilters(chain, 44100).size(), 29u);
   EXPECT_EQ(ToolFilters(chain, 44100).back().band, 30);
+}
+
+// What the command line and the render read of the settings record: the chain the EQ string
+// was built from, also when the low cut has been chosen since (it counts from the next
+// rebuild), and no filter before the first rebuild.
+TEST(EqChainTest, TheSettingsRecordHoldsTheChainItsEqStringWasBuiltFrom) {
+  EqualizerModel model;
+  EqualizerState state;
+  StoreSettings(model, state);
+  EXPECT_FALSE(state.BuiltChain);
+  EXPECT_TRUE(OutputChain(state).filters.empty());
+  EXPECT_EQ(OutputChain(state).masterGain, 1.0);
+
+  model.SetBandWidth(208);
+  model.MoveBand(6, -4);
+  model.SetGain(7);
+  model.ChooseLowCut(0);
+  StoreSettings(model, state);
+  ASSERT_TRUE(state.BuiltChain);
+  EXPECT_EQ(state.BuiltChain, model.BuiltChain());
+  EXPECT_FALSE(state.BuiltChain->lowCut) << "chosen after the rebuild";
+  EXPECT_EQ(EqStringText(*state.BuiltChain), state.EqString);
+  ExpectSameModel(OutputChain(state), ModelEqString(state.EqString, state.MasterGain));
+  ExpectSameModel(OutputChain(state), model.OutputChain());
+  EXPECT_EQ(LeftOutNames(*state.BuiltChain, 44100), (std::vector<std::string>{"20K"}));
 }
 
 }  // namespace

@@ -346,6 +346,61 @@ TEST(EqualizerModelTest, TheEqWindowHoldsTheLastRebuildOrTheUsersEdit) {
   EXPECT_EQ(model.EqWindowText(), model.EqString());
 }
 
+// Which intents put the EQ string back over the user's edit of the EQ string window: every
+// rebuild, also one that builds the same EQ string again, each told in one change set.
+TEST(EqualizerModelTest, OnlyARebuildReplacesTheEqWindowEdit) {
+  struct Case {
+    const char* name;
+    std::function<void(EqualizerModel&)> intent;
+    bool replaces;
+  };
+  std::string built;  // the EQ string before the edit
+  const Case cases[] = {
+      {"band", [](EqualizerModel& m) { m.MoveBand(20, 5); }, true},
+      {"bandwidth", [](EqualizerModel& m) { m.SetBandWidth(3); }, true},
+      {"preview, the same EQ string",
+       [&](EqualizerModel& m) {
+         m.RebuildForPreview();
+         EXPECT_EQ(m.EqString(), built);
+       },
+       true},
+      {"range that moves a band", [](EqualizerModel& m) { m.ChooseRange(1); }, true},
+      {"settings put back",
+       [](EqualizerModel& m) {
+         ControlPositions controls;
+         controls.bands[2] = 4;
+         m.RestoreSettings(controls, std::nullopt);
+       },
+       true},
+      {"gain", [](EqualizerModel& m) { m.SetGain(8); }, false},
+      {"low cut", [](EqualizerModel& m) { m.ChooseLowCut(0); }, false},
+      {"preset option alone", [](EqualizerModel& m) { m.ChoosePreset(3); }, false},
+      {"indicator bars", [](EqualizerModel& m) { m.ShowIndicatorBars(false); }, false},
+      {"copy of the EQ string", [](EqualizerModel& m) { m.CopyEqString(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelRig rig;
+    EqualizerModel& model = rig.model;
+    model.MoveBand(10, -6);
+    model.RebuildForPreview();  // every band updated: a second one builds the same string
+    built = model.EqString();
+    model.EditEqWindowText("typed");
+    rig.Told();
+    c.intent(model);
+    const std::vector<EqualizerChanges> told = rig.Told();
+    EXPECT_LE(told.size(), 1u);
+    if (c.replaces) {
+      EXPECT_EQ(model.EqWindowText(), model.EqString());
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_TRUE(told[0].eqWindowText);
+    } else {
+      EXPECT_EQ(model.EqWindowText(), "typed");
+      for (const EqualizerChanges& changes : told) EXPECT_FALSE(changes.eqWindowText);
+    }
+  }
+}
+
 TEST(EqualizerModelTest, TheValueStatusShowsANoteOverAWarningOverTheReadout) {
   ModelRig rig;
   EqualizerModel& model = rig.model;

@@ -110,8 +110,8 @@ TEST_P(FaithfulOutputTest, TheSavingWindowSaysWhatTheFileHolds) {
   ASSERT_TRUE(App().form2);
   ASSERT_TRUE(test::WaitFor(test::RenderEnded, 60000));
 
-  const Label& progress = App().form2->Label1(2);
-  const std::string caption = progress.Caption().toStdString();
+  const QLabel& progress = App().form2->Label1(2);
+  const std::string caption = progress.text().toStdString();
   std::smatch match;
   EXPECT_TRUE(std::regex_match(caption, match, std::regex(c.caption))) << caption;
   const std::string tip = progress.toolTip().toStdString();

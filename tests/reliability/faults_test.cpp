@@ -165,7 +165,7 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
   path.reset();
 
   Form2& form2 = *App().form2;
-  const std::string caption = form2.Label1(2).Caption().toStdString();
+  const std::string caption = form2.Label1(2).text().toStdString();
   if (fault.refused) {
     std::string expected = std::string("Not saved: ") + fault.refused;
     // The system's reason: a read-only mount for root, no write permission for a user.

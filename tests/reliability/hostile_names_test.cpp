@@ -58,8 +58,8 @@ TEST_P(HostileNameTest, RendersForRealWithTheNameAsOneItem) {
   form().Command1(3).click();
   ASSERT_TRUE(App().form2);
   ASSERT_TRUE(test::WaitFor(test::RenderEnded));
-  EXPECT_TRUE(test::CompletedPeak(App().form2->Label1(2).Caption().toStdString()))
-      << App().form2->Label1(2).Caption().toStdString();
+  EXPECT_TRUE(test::CompletedPeak(App().form2->Label1(2).text().toStdString()))
+      << App().form2->Label1(2).text().toStdString();
 
   const std::optional<double> seconds = test::ProbeDurationSeconds(output);
   ASSERT_TRUE(seconds) << "the output is audio";

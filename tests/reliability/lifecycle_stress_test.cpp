@@ -129,8 +129,8 @@ TEST_F(LifecycleStressTest, TwoHundredRoundsLeaveNoChildZombieDescriptorOrThread
 
     if (moment == CloseMoment::kAfterTheJob) {
       ASSERT_TRUE(test::WaitFor(test::RenderEnded));
-      EXPECT_TRUE(test::CompletedPeak(App().form2->Label1(2).Caption().toStdString()))
-          << App().form2->Label1(2).Caption().toStdString();
+      EXPECT_TRUE(test::CompletedPeak(App().form2->Label1(2).text().toStdString()))
+          << App().form2->Label1(2).text().toStdString();
       ASSERT_TRUE(test::ProbeDurationSeconds(output)) << "the finished render is audio";
       ++rendersCompleted;
       App().form2->Command1().click();

@@ -209,7 +209,7 @@ TEST_P(WindowSymlinkSwapTest, TheVictimsFileStaysAndTheOutputIsTheVictimsOrRefus
   const FileIdentity victimsAfter = IdentityOf(tree.victimsFile);
   EXPECT_TRUE(victimsAfter.regular);
   EXPECT_EQ(victimsAfter.inode, victimsBefore.inode);
-  const std::string caption = App().form2->Label1(2).Caption().toStdString();
+  const std::string caption = App().form2->Label1(2).text().toStdString();
   RecordProperty("outcome", caption);
   if (caption.rfind("Progress: 100% Completed", 0) == 0) {
     const FileIdentity rendered = IdentityOf(output);

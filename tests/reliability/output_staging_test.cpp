@@ -132,7 +132,7 @@ TEST_P(ReplaceTest, TheChosenFileKeepsItsBytesUnlessARenderFinishes) {
     EXPECT_TRUE(closed);
   } else {
     ASSERT_TRUE(test::WaitFor(test::RenderEnded, 60000));
-    const std::string caption = form2->Label1(2).Caption().toStdString();
+    const std::string caption = form2->Label1(2).text().toStdString();
     EXPECT_EQ(caption.rfind(c.caption, 0), 0u) << caption;
   }
   watcher.stop();
@@ -246,9 +246,9 @@ TEST_P(RefusalTest, SaveAsSaysWhyAndWritesNothing) {
   ASSERT_TRUE(App().form2);
   Form2& form2 = *App().form2;
   EXPECT_TRUE(form2.isVisible());
-  EXPECT_EQ(form2.Label1(2).Caption().toStdString(), c.caption);
+  EXPECT_EQ(form2.Label1(2).text().toStdString(), c.caption);
   EXPECT_EQ(form2.Label1(2).toolTip().toStdString(), c.caption);
-  EXPECT_FALSE(form2.Timer1().IsEnabled()) << "no render starts";
+  EXPECT_FALSE(form2.Timer1().isActive()) << "no render starts";
   EXPECT_EQ(recorder.Calls("ffprobe").size(), static_cast<size_t>(c.probes));
   EXPECT_TRUE(recorder.Calls("ffmpeg").empty());
   EXPECT_EQ(test::FolderEntries(work_.path()), before) << "nothing is written";

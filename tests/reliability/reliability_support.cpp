@@ -76,7 +76,7 @@ bool RenderEnded() {
   // Timer1 goes off as the job starts, so a window whose timer is off and whose job is not
   // running has finished it.
   Form2* form2 = App().form2;
-  return form2 && !form2->IsUnloaded() && !form2->JobRunning() && !form2->Timer1().IsEnabled();
+  return form2 && !form2->IsUnloaded() && !form2->JobRunning() && !form2->Timer1().isActive();
 }
 
 }  // namespace veq::test

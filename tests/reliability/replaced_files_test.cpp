@@ -69,7 +69,7 @@ TEST_P(ReplacedFileTest, TheRenderTakesTheOwnerModeAttributesAndLinkOfTheFileItR
     QTest::mouseClick(&form().Command1(3), Qt::LeftButton);
     ASSERT_TRUE(App().form2);
     ASSERT_TRUE(test::WaitFor(test::RenderEnded, 60000));
-    const std::string caption = App().form2->Label1(2).Caption().toStdString();
+    const std::string caption = App().form2->Label1(2).text().toStdString();
     EXPECT_EQ(caption.rfind("Progress: 100% Completed", 0), 0u) << caption;
   } else {
     test::WriteFileBytes(program_ / "AppPresets.ini",

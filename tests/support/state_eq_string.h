@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "core/band_table.h"
+#include "core/eq_chain.h"
 #include "core/equalizer_state.h"
 
 namespace veq {
@@ -22,6 +24,19 @@ inline std::string AssembleEqString(const EqualizerState& state) {
   for (int i = first; i < kBandCount; ++i) {
     if (!chain.empty()) chain += ',';
     chain.append(BandTable[i].filterPrefix).append(width).append(":g=").append(state.BandGain[i]);
+  }
+  return chain;
+}
+
+// The chain of numbers whose EQ string AssembleEqString writes for the record: "0" a band never
+// moved, "-0" one moved back to 0, any other gain the slider at its negative.
+inline EqChain ChainOf(const EqualizerState& state) {
+  EqChain chain;
+  chain.bandWidth = state.BandWidth;
+  chain.lowCut = state.LowCutMode == 0;
+  for (int i = 0; i < kBandCount; ++i) {
+    const std::string& gain = state.BandGain[i];
+    chain.bands[i] = {-std::atoi(gain.c_str()), gain != "0"};
   }
   return chain;
 }

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // The percentage the Saving window shows ("Progress: 20.00% Completed"); -1 before the first.
 double ShownPercent() {
   if (!App().form2) return -1;
-  const QString caption = App().form2->Label1(2).Caption();
+  const QString caption = App().form2->Label1(2).text();
   const QString head("Progress: ");
   if (!caption.startsWith(head) || caption.startsWith("Progress: 00%")) return -1;
   bool ok = false;
@@ -86,8 +86,8 @@ TEST_F(AppTest, TheRenderProgressesWhileAPreviewPlays) {
 
   // The render then ends as one without the preview would.
   ASSERT_TRUE(test::WaitFor([] { return App().form2 && !App().form2->JobRunning(); }, 60000));
-  EXPECT_TRUE(App().form2->Label1(2).Caption().startsWith("Progress: 100% Completed"))
-      << App().form2->Label1(2).Caption().toStdString();
+  EXPECT_TRUE(App().form2->Label1(2).text().startsWith("Progress: 100% Completed"))
+      << App().form2->Label1(2).text().toStdString();
   EXPECT_TRUE(fs::exists(out));
   EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
   EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));

@@ -31,10 +31,10 @@ TEST_F(AppTest, SaveAsKeepsAFloatSourceFloatAndTellsItsPeakAboveFullScale) {
   ASSERT_TRUE(App().form2);
   ASSERT_TRUE(test::WaitFor([] {
     Form2* form2 = App().form2;
-    return form2 && !form2->JobRunning() && !form2->Timer1().IsEnabled();
+    return form2 && !form2->JobRunning() && !form2->Timer1().isActive();
   }));
 
-  const std::string caption = App().form2->Label1(2).Caption().toStdString();
+  const std::string caption = App().form2->Label1(2).text().toStdString();
   const std::optional<test::ReportedPeak> reported = test::CompletedPeak(caption);
   ASSERT_TRUE(reported) << caption;
   EXPECT_TRUE(reported->clipped) << caption;

@@ -83,7 +83,7 @@ class UndoTest : public test::AppTest {
 };
 
 TEST_F(UndoTest, KeyMovesAreUndoneAndRedoneWithTheirEqString) {
-  ShowForm3(&form());  // the EQ string window follows each step
+  form().Command1(Form1::kShowEqString).click();  // the EQ string window follows each step
   // The keys are the main window's: the user is back in it.
   form().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));

@@ -132,7 +132,7 @@ TEST_F(SampleRateTest, At16kHzThe8kBandIsLeftOutOfPreviewAndSaveAs) {
   ASSERT_TRUE(WaitFor(
       [] {
         return App().form2 &&
-               CompletedPeak(App().form2->Label1(2).Caption().toStdString()).has_value();
+               CompletedPeak(App().form2->Label1(2).text().toStdString()).has_value();
       },
       60000));
   const auto rendered = MeasureLevels(output);

@@ -67,6 +67,7 @@ class RenderWindowTest : public ::testing::Test {
     if (band >= 0) s.BandGain[band] = gain;
     s.MasterGain = 1.0;
     s.EqString = AssembleEqString(s);
+    s.BuiltChain = ChainOf(s);
   }
 
   void UseSource(const std::filesystem::path& file, double seconds) {
@@ -85,14 +86,14 @@ class RenderWindowTest : public ::testing::Test {
   }
 
   std::string ProgressText() const {
-    return App().form2 ? App().form2->Label1(2).Caption().toStdString() : std::string();
+    return App().form2 ? App().form2->Label1(2).text().toStdString() : std::string();
   }
 
   bool WaitForJobEnd() {
     return WaitFor([] {
       return App().form2 && !App().form2->JobRunning() &&
-             (App().form2->Label1(2).Caption().startsWith("Progress: 100") ||
-              App().form2->Label1(2).Caption().contains("Failed"));
+             (App().form2->Label1(2).text().startsWith("Progress: 100") ||
+              App().form2->Label1(2).text().contains("Failed"));
     });
   }
 
@@ -127,7 +128,7 @@ TEST_F(RenderWindowTest, RendersTheEqualizedSourceAndMeasuresTheBoost) {
   const auto staged = test::UnnamedFilesOf(getpid(), work_.path());
   ASSERT_EQ(staged.size(), 1u);
   EXPECT_EQ(test::ReadFileBytes(staged[0]), "<%TEMPOutPutData%>\r\n");
-  EXPECT_EQ(App().form2->Label1(1).Caption().toStdString(), out.string());
+  EXPECT_EQ(App().form2->Label1(1).text().toStdString(), out.string());
   EXPECT_EQ(App().form2->windowTitle(), "Saving");
   EXPECT_EQ(App().form2->PBar().Max(), 4);
 
@@ -216,7 +217,7 @@ TEST_F(RenderWindowTest, TellsThePeakOfTheOutputAndWhetherItClipped) {
       EXPECT_NEAR(reported->db, *written, 0.1);
     }
     // The whole text shows, also with a two-digit peak.
-    const Label& progress = App().form2->Label1(2);
+    const QLabel& progress = App().form2->Label1(2);
     EXPECT_LE(QFontMetrics(progress.font())
                   .horizontalAdvance("Progress: 100% Completed, clipped: peak +88.8 dBFS"),
               progress.width());
@@ -258,7 +259,7 @@ TEST_F(RenderWindowTest, ANameWithoutExtensionGetsTheChosenFiltersExtension) {
     StartSaveAs(*main_);
     ASSERT_TRUE(WaitForJobEnd());
     EXPECT_TRUE(test::CompletedPeak(ProgressText())) << ProgressText();
-    EXPECT_EQ(App().form2->Label1(1).Caption().toStdString(), (work_ / c.rendered).string());
+    EXPECT_EQ(App().form2->Label1(1).text().toStdString(), (work_ / c.rendered).string());
     EXPECT_EQ(ProbeFormatName(work_ / c.rendered), c.format);
     EXPECT_FALSE(std::filesystem::exists(work_ / "name"));
     App().form2->Unload();
@@ -294,7 +295,7 @@ TEST_F(RenderWindowTest, AFailedRenderShowsItsReasonInTheWindowAndLeavesNoOutput
   EXPECT_LE(QFontMetrics(App().form2->Label1(2).font())
                 .horizontalAdvance(QString::fromStdString(ProgressText())),
             App().form2->Label1(2).width());
-  EXPECT_FALSE(App().form2->Timer1().IsEnabled()) << "no render starts";
+  EXPECT_FALSE(App().form2->Timer1().isActive()) << "no render starts";
   EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
   EXPECT_FALSE(std::filesystem::exists(work_ / "noextension"));
   App().form2->Unload();
@@ -308,7 +309,7 @@ TEST_F(RenderWindowTest, AFailedRenderShowsItsReasonInTheWindowAndLeavesNoOutput
   ASSERT_TRUE(App().form2);
   EXPECT_EQ(ProgressText(), std::string("Not saved: cannot write there: ") +
                                 (geteuid() == 0 ? "Read-only file system" : "Permission denied"));
-  EXPECT_FALSE(App().form2->Timer1().IsEnabled()) << "no render starts";
+  EXPECT_FALSE(App().form2->Timer1().isActive()) << "no render starts";
   EXPECT_FALSE(std::filesystem::exists(locked.path() / "out.wav"));
 }
 
@@ -324,7 +325,7 @@ TEST_F(RenderWindowTest, TheSourceIsNeverTheOutput) {
     ASSERT_TRUE(App().form2);
     EXPECT_EQ(ProgressText(), "Not saved: that file is the source");
     QApplication::processEvents();
-    EXPECT_FALSE(App().form2->Timer1().IsEnabled()) << "no render starts";
+    EXPECT_FALSE(App().form2->Timer1().isActive()) << "no render starts";
     EXPECT_EQ(test::ReadFileBytes(source), bytes);
   }
 }
@@ -333,32 +334,32 @@ TEST_F(RenderWindowTest, ProgressHandlerFollowsTheTimeReports) {
   UseSource(work_ / "in.wav", 1);
   App().SourceDuration = "225";
   Form2& form2 = LoadForm2(main_);
-  form2.Timer1().SetEnabled(false);
+  form2.Timer1().stop();
   EXPECT_EQ(form2.PBar().Max(), 225);
 
   form2.objDOS_ReceiveOutputs("size=  1kB time=00:00:45.00 bitrate=");
   EXPECT_EQ(form2.PBar().Value(), 45);
-  EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 00.00% Completed");
+  EXPECT_EQ(form2.Label1(2).text(), "Progress: 00.00% Completed");
   EXPECT_EQ(main_->windowTitle(), "No Caption Set");
 
   // A report split between two reads counts once its time has arrived.
   form2.objDOS_ReceiveOutputs("size=  2kB time=00:01:2");
   EXPECT_EQ(form2.PBar().Value(), 45);
-  EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 00.00% Completed");
+  EXPECT_EQ(form2.Label1(2).text(), "Progress: 00.00% Completed");
   form2.objDOS_ReceiveOutputs("3.45 bitrate=");
   EXPECT_EQ(form2.PBar().Value(), 83);
-  EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 20.00% Completed");
+  EXPECT_EQ(form2.Label1(2).text(), "Progress: 20.00% Completed");
 
   App().MainWindowMinimized = true;
   form2.objDOS_ReceiveOutputs("  timestamp    : 2021-01-01\n");
   EXPECT_EQ(form2.PBar().Value(), 83) << "no time after the word";
-  EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 36.89% Completed");
+  EXPECT_EQ(form2.Label1(2).text(), "Progress: 36.89% Completed");
   EXPECT_EQ(main_->windowTitle(), "Crop:  36.89%");
 
   form2.objDOS_ReceiveOutputs("time=00:04:00.00");
   EXPECT_EQ(form2.PBar().Value(), 83) << "beyond the upper limit the bar refuses";
   form2.objDOS_ReceiveOutputs("frame=1 fps=0");
-  EXPECT_EQ(form2.Label1(2).Caption(), "Progress: 36.89% Completed") << "no report, no change";
+  EXPECT_EQ(form2.Label1(2).text(), "Progress: 36.89% Completed") << "no report, no change";
 
   form2.Unload();
   EXPECT_EQ(main_->windowTitle(), "Veltrano Graphic Equalizer") << "closing gives the title back";
@@ -403,7 +404,7 @@ TEST_F(RenderWindowTest, ClosingMidRenderStopsTheToolAndKeepsTheReplacedFile) {
   StartSaveAs(*main_);
   ASSERT_TRUE(App().form2);
   EXPECT_NE(App().form2.data(), form2.data());
-  EXPECT_TRUE(App().form2->Timer1().IsEnabled());
+  EXPECT_TRUE(App().form2->Timer1().isActive());
 }
 
 TEST_F(RenderWindowTest, ClosingWithinTheFirstSecondStartsNoJob) {
@@ -466,7 +467,7 @@ TEST_F(RenderWindowTest, ASecondSaveAsRendersItsOwnFileAndNeverRelabelsARunningR
   StartSaveAs(*main_);
   ASSERT_TRUE(App().form2);
   EXPECT_NE(App().form2.data(), ended.data()) << "the ended window is not relabelled";
-  EXPECT_EQ(App().form2->Label1(1).Caption().toStdString(), again.string());
+  EXPECT_EQ(App().form2->Label1(1).text().toStdString(), again.string());
   ASSERT_TRUE(WaitForJobEnd());
   EXPECT_TRUE(test::CompletedPeak(ProgressText())) << ProgressText();
   auto duration = test::ProbeDurationSeconds(again);
