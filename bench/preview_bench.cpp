@@ -71,6 +71,7 @@ bool OpenSine(const ProgramSession& session) {
   });
   session.form().Command1(0).click();
   SetFileDialogScript({});
+  WaitFor([&session] { return !session.form().Probing(); }, 30000);
   return !App().SourceDuration.empty();
 }
 
@@ -99,7 +100,8 @@ std::vector<double> SampleDuringPreview(Form1& form,
     next = Clock::now() + std::chrono::milliseconds(pause(random));
   });
   driver.start();
-  form.Command1(2).click();  // returns when the player has ended
+  form.Command1(2).click();
+  WaitFor([&form] { return !form.PreviewPlaying(); }, 600000);
   return figures;
 }
 

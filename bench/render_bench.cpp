@@ -1,5 +1,5 @@
 // What the program adds to the time ffmpeg needs: its render path (Save As, the progress window,
-// ffmpeg through the runner with a yield on every chunk of output, the end of the job) against
+// ffmpeg through the runner, its output read from the event loop, the end of the job) against
 // ffmpeg started directly with the same items on the same 60-second file. The two are
 // alternated, and which goes first changes every round, so that a change in the machine's
 // load reaches both alike; the figure is the median of the rounds' ratios. Beside it: the
@@ -153,6 +153,7 @@ void BM_RenderOverhead(benchmark::State& state) {
   });
   form.Command1(0).click();  // "Open Source": the path and the probed duration
   SetFileDialogScript({});
+  WaitFor([&form] { return !form.Probing(); }, 30000);
   if (App().SourceDuration.empty()) {
     state.SkipWithError("the source was not probed");
     return;

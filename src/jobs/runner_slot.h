@@ -17,7 +17,6 @@ class RunnerSlot {
   RunnerSlot(const RunnerSlot&) = delete;
   RunnerSlot& operator=(const RunnerSlot&) = delete;
 
-  // Safe from inside the handler, also when it replaces the runner that is calling it.
   void Store(std::shared_ptr<DOSOutputs> runner);
   std::shared_ptr<DOSOutputs> Get() const { return mRunner; }
 

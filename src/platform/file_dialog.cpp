@@ -2,8 +2,7 @@
 
 #include <QFileDialog>
 #include <utility>
-
-#include "platform/event_loop.h"
+#include <vector>
 
 namespace veq {
 namespace {
@@ -12,6 +11,27 @@ FileDialogScript& Script() {
   static FileDialogScript script;
   return script;
 }
+
+int openDialogs = 0;
+
+std::vector<std::function<void()>>& ActionsAfterDialogs() {
+  static std::vector<std::function<void()>> actions;
+  return actions;
+}
+
+// Counts a dialog's own event loop for as long as it runs.
+class OpenDialogScope {
+ public:
+  OpenDialogScope() { ++openDialogs; }
+  ~OpenDialogScope() {
+    if (--openDialogs > 0) return;
+    std::vector<std::function<void()>> actions;
+    actions.swap(ActionsAfterDialogs());
+    for (auto& action : actions) action();
+  }
+  OpenDialogScope(const OpenDialogScope&) = delete;
+  OpenDialogScope& operator=(const OpenDialogScope&) = delete;
+};
 
 // Qt's rule for a default suffix: a file name without any "." gets one.
 std::string WithExtension(const std::string& path, const std::string& extension) {
@@ -64,7 +84,7 @@ std::optional<FileDialogAnswer> Show(DialogKind kind, const FileDialogRequest& r
 
   int result;
   {
-    NestedLoopScope nested;
+    const OpenDialogScope open;
     result = dialog.exec();
   }
   if (result != QDialog::Accepted) return std::nullopt;
@@ -92,6 +112,14 @@ std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request, QWid
 std::optional<FileDialogAnswer> ShowSaveDialogWithFilter(const FileDialogRequest& request,
                                                          QWidget* owner) {
   return Show(DialogKind::kSave, request, owner);
+}
+
+void RunWhenNoFileDialogIsOpen(std::function<void()> action) {
+  if (openDialogs == 0) {
+    action();
+    return;
+  }
+  ActionsAfterDialogs().push_back(std::move(action));
 }
 
 void SetFileDialogScript(FileDialogScript script) {

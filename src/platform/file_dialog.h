@@ -52,6 +52,13 @@ std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request,
 std::optional<FileDialogAnswer> ShowSaveDialogWithFilter(const FileDialogRequest& request,
                                                          QWidget* owner = nullptr);
 
+// A dialog shown for real runs Qt's own event loop until it closes: timers, a tool's output and
+// the end signals are handled inside it, beneath the handler that opened the dialog. Runs the
+// action at once when no such dialog is open, else once the last one has closed, in the order
+// the actions were given. Window::Unload destroys a window so: one unloaded while a dialog is
+// open outlives the handler that opened the dialog.
+void RunWhenNoFileDialogIsOpen(std::function<void()> action);
+
 // Test seam: while a script is set, the dialogs are not shown; the script receives each
 // request and answers in the dialog's place: a path (the preselected filter stays chosen)
 // or a FileDialogAnswer with the filter the user chose. An empty function restores the

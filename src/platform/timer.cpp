@@ -1,11 +1,9 @@
 #include "platform/timer.h"
 
-#include <QPointer>
-
 namespace veq {
 
 Timer::Timer(QObject* parent, int intervalMs, bool enabled) : QObject(parent) {
-  connect(&timer_, &QTimer::timeout, this, &Timer::OnTimeout);
+  connect(&timer_, &QTimer::timeout, this, &Timer::Tick);
   interval_ = intervalMs;
   SetEnabled(enabled);
 }
@@ -26,14 +24,6 @@ void Timer::Restart() {
     timer_.start(interval_);
   else
     timer_.stop();
-}
-
-void Timer::OnTimeout() {
-  if (inTick_) return;
-  QPointer<Timer> self(this);
-  inTick_ = true;
-  emit Tick();
-  if (self) inTick_ = false;
 }
 
 }  // namespace veq

@@ -5,12 +5,10 @@
 
 namespace veq {
 
-// A timer control: while enabled with an interval above 0 it raises Tick every interval.
-// Tick is never raised again while a Tick handler is still running (a handler that yields
-// or runs a job must not be re-entered by its own timer); ticks due meanwhile are dropped.
-// Qt skips a QTimer that is being delivered, but not one restarted inside its handler
-// (SetInterval, disable and enable), which gets a new timer id: the guard covers both.
-// Parent it to its window: unloading the window stops it.
+// A timer control: while enabled with an interval above 0 it raises Tick every interval. A
+// handler is never re-entered by its own timer: no handler runs an event loop of its own, and
+// no tick opens a file dialog; ticks that fall due while the window thread is busy come as
+// one. Parent it to its window: unloading the window stops it.
 class Timer : public QObject {
   Q_OBJECT
 
@@ -31,12 +29,10 @@ class Timer : public QObject {
 
  private:
   void Restart();
-  void OnTimeout();
 
   QTimer timer_;
   int interval_ = 0;
   bool enabled_ = false;
-  bool inTick_ = false;
 };
 
 }  // namespace veq

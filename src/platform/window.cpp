@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/appearance.h"
-#include "platform/event_loop.h"
+#include "platform/file_dialog.h"
 #include "platform/timer.h"
 #include "platform/twips.h"
 
@@ -54,7 +54,7 @@ void Window::Unload() {
   for (Timer* timer : findChildren<Timer*>()) timer->SetEnabled(false);
   hide();
   QPointer<Window> self(this);
-  RunOutsideNestedLoops([self] {
+  RunWhenNoFileDialogIsOpen([self] {
     if (self) self->deleteLater();
   });
 }

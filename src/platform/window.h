@@ -39,10 +39,10 @@ class Window : public Surface {
   void ShowModeless();
 
   // Unloads the window: raises Unloading, stops its timers, hides it, and destroys it with
-  // its controls once no Yield or dialog is running and control is back in the event loop,
-  // so a handler of this window that is still on the call stack (one that yields, or whose
-  // job runs nested) keeps valid objects until it returns. Later calls do nothing. The
-  // close box and close() unload the window the same way.
+  // its controls once control is back in the event loop and no file dialog is open, so a
+  // handler of this window that is still on the call stack (the one that opened a dialog,
+  // inside whose loop the unload came) keeps valid objects until it returns. Later calls do
+  // nothing. The close box and close() unload the window the same way.
   void Unload();
   bool IsUnloaded() const { return unloaded_; }
 

@@ -144,6 +144,10 @@ class Form1 : public Window {
   void AudioPreview();
   void PreviewSound();
   void objDOS_ReceiveOutputs(const std::string& CommandOutputs);
+  // The probe's and the preview's tools run while the event loop goes on: true until the
+  // probe's output has ended, and while a preview plays.
+  bool Probing() const { return probing_; }
+  bool PreviewPlaying() const { return preview_ != nullptr; }
   // Stops the preview's player, as closing its window would, and waits for it to end.
   void StopPreviewPlayer();
   // The live channel of the player that plays now; null while none plays or while it
@@ -299,10 +303,14 @@ class Form1 : public Window {
     // whether it plays the EQ string as just built rather than the chain the settings give.
     std::string start;
     bool fresh = false;
+    std::unique_ptr<RunnerSlot> reader;  // hands the players' output to ReadPreviewOutput
   };
-  // Runs one player of the preview until its output ends. True when another player is to
-  // take over, as the run says.
-  bool RunPlayer(PreviewRun& run);
+  // Starts the preview's next player; the event loop reads its output, and once the output
+  // has ended PlayerEnded says what became of it: another player takes over, as the run says,
+  // or the preview ends.
+  void StartPlayer();
+  void PlayerEnded();
+  void EndPreview();
   // Has the player make way for another: from the start, or at a position.
   void StartPreviewOver();
   void RestartPlayer(PreviewRun& run, std::optional<double> at);
@@ -374,12 +382,19 @@ class Form1 : public Window {
 
   // The runner of the probe and the preview; holding one subscribes this window.
   RunnerSlot objDOS{[this](const std::string& chunk) { objDOS_ReceiveOutputs(chunk); }};
-  bool probing_ = false;  // the runner in objDOS is the duration probe
-  ProbeReader probe_;     // what the probe of the source has said
-  bool ending_ = false;   // CleanUnload has begun
+  bool probing_ = false;              // the runner in objDOS is the duration probe
+  ProbeReader probe_;                 // what the probe of the source has said
+  bool previewAfterProbe_ = false;    // Preview Audio was pressed while the probe ran
+  std::function<void()> afterProbe_;  // what follows the probe that runs
+  bool ending_ = false;               // CleanUnload has begun
+  // Once the probe's output has ended: the preview gets the window's runner back, and what
+  // was to follow the probe follows (a preview pressed meanwhile starts).
+  void EndProbe();
+  // Runs the action once the probe of the source that was just opened has ended.
+  void WhenProbed(std::function<void()> action);
 
-  PreviewRun* preview_ = nullptr;             // the preview that plays, on the stack of its job
-  std::set<std::string> playersWithoutLive_;  // players seen refusing the azmq filter
+  std::unique_ptr<PreviewRun> preview_;             // the preview that plays
+  std::set<std::string> playersWithoutLive_;        // players seen refusing the azmq filter
   std::set<std::string> playersRestartedOnChange_;  // players seen not answering a change
   bool liveNoteShown_ = false;
   bool restartNoteShown_ = false;

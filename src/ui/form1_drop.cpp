@@ -60,15 +60,18 @@ void Form1::dropEvent(QDropEvent* event) {
     return;
   }
   OpenSource(first);
-  std::optional<SourceFile> source;
-  if (const std::string problem = SourceProblem(App(), source); !problem.empty()) {
-    ShowStatusNote({NameOf(first) + ": " + problem, first + ": " + problem, true});
-  } else if (files.size() > 1) {
-    const std::string count = std::to_string(files.size());
-    ShowStatusNote({count + " files dropped: opened the first, " + NameOf(first),
-                    "Only one source is open at a time: " + first + " is open, the other " +
-                        std::to_string(files.size() - 1) + " were left alone."});
-  }
+  // Whether the source holds audio is known once its probe has read it.
+  WhenProbed([this, first, dropped = files.size()] {
+    std::optional<SourceFile> source;
+    if (const std::string problem = SourceProblem(App(), source); !problem.empty()) {
+      ShowStatusNote({NameOf(first) + ": " + problem, first + ": " + problem, true});
+    } else if (dropped > 1) {
+      const std::string count = std::to_string(dropped);
+      ShowStatusNote({count + " files dropped: opened the first, " + NameOf(first),
+                      "Only one source is open at a time: " + first + " is open, the other " +
+                          std::to_string(dropped - 1) + " were left alone."});
+    }
+  });
 }
 
 }  // namespace veq

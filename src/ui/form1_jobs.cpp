@@ -1,5 +1,7 @@
 // The main window's jobs: choosing the source and probing its duration.
 #include <QColor>
+#include <QPointer>
+#include <utility>
 
 #include "jobs/output_readers.h"
 #include "jobs/program_folder.h"
@@ -8,8 +10,8 @@
 #include "jobs/source_render.h"
 #include "platform/appearance.h"
 #include "platform/colors.h"
-#include "platform/event_loop.h"
 #include "platform/file_dialog.h"
+#include "platform/output_watch.h"
 #include "ui/app_state.h"
 #include "ui/dialog_folder.h"
 #include "ui/form1.h"
@@ -47,6 +49,7 @@ void Form1::OpenSource(const std::string& path) {
 }
 
 void Form1::GetSourceDuration() {
+  afterProbe_ = nullptr;  // what was to follow an earlier probe
   objDOS.Store(std::make_shared<DOSOutputs>());
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
   probe_ = ProbeReader();
@@ -54,24 +57,51 @@ void Form1::GetSourceDuration() {
   // A new source's rate is unknown until its probe reads it.
   App().SourceSampleRate = 0;
   model_.SetSourceSampleRate(0);
-  // The probe reads the file checked to be a regular one: a pipe would hold it (and the
-  // window) up for ever, and a folder or a device is no sound. Nothing is known of such a
-  // source, and Save As refuses it.
+  // The probe reads the file checked to be a regular one: a pipe would hold it up for ever,
+  // and a folder or a device is no sound. Nothing is known of such a source, and Save As
+  // refuses it.
   SourceFile::Refusal refusal;
   const std::optional<SourceFile> source = SourceFile::Open(App().SourceShortPath, refusal);
-  if (!source) return;
-  PrepareProbe(*runner, ProgramFolder(), *source);
+  if (source) PrepareProbe(*runner, ProgramFolder(), *source);
+  // The child holds the source's descriptor from its start on.
+  if (!source || !runner->StartCommand()) {
+    EndProbe();
+    return;
+  }
   probing_ = true;
-  runner->ExecuteCommand();
+  // The event loop reads the probe's output as it comes; the run goes on to its end also when
+  // another probe takes its place or the window goes meanwhile, unheard from then on.
+  QPointer<Form1> self(this);
+  WatchDescriptor(
+      runner->OutputDescriptor(), [runner] { return runner->ReadOutputs(); },
+      [runner, self] {
+        if (self && self->probing_ && self->objDOS.Get() == runner) self->EndProbe();
+      });
+}
+
+void Form1::EndProbe() {
   probing_ = false;
-  runner.reset();
-  // A probe run inside a preview's event pass took this window's subscription; the preview
-  // takes it back, so its output keeps the windows going.
+  // A probe run while a preview plays took this window's subscription; the preview takes it
+  // back, so that its output is read as before.
   if (preview_) objDOS.Store(preview_->runner);
+  std::function<void()> after = std::exchange(afterProbe_, nullptr);
+  const bool preview = std::exchange(previewAfterProbe_, false);
+  // Once the program ends, nothing more starts.
+  if (ending_) return;
+  if (after) after();
+  // A preview pressed while the probe ran plays the source as the probe has read it.
+  if (preview) AudioPreview();
+}
+
+void Form1::WhenProbed(std::function<void()> action) {
+  if (probing_) {
+    afterProbe_ = std::move(action);
+  } else {
+    action();
+  }
 }
 
 void Form1::objDOS_ReceiveOutputs(const std::string& CommandOutputs) {
-  Yield();
   if (!probing_) {
     // During a preview a chunk is read on its own.
     if (const std::optional<std::string> duration = ReadDuration(CommandOutputs)) {

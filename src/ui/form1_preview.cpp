@@ -1,4 +1,5 @@
 // The main window's preview: the player, its live changes and its restarts.
+#include <QPointer>
 #include <QScreen>
 #include <charconv>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include "jobs/program_folder.h"
 #include "jobs/short_path.h"
 #include "jobs/tool_lines.h"
+#include "platform/output_watch.h"
 #include "platform/window_focus.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
@@ -51,26 +53,14 @@ Form1::StatusNote PlayerFailure(const PlayerOutput& output, std::optional<int> s
   return {"Preview failed: " + reason, reason, true};
 }
 
-// Subscribes a handler to a runner for as long as the object lives.
-class RunnerReader {
- public:
-  RunnerReader(DOSOutputs& runner, DOSOutputs::ReceiveOutputsHandler handler)
-      : runner_(runner),
-        handler_(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(std::move(handler))) {
-    runner_.SubscribeReceiveOutputs(handler_);
-  }
-  ~RunnerReader() { runner_.UnsubscribeReceiveOutputs(handler_); }
-  RunnerReader(const RunnerReader&) = delete;
-  RunnerReader& operator=(const RunnerReader&) = delete;
-
- private:
-  DOSOutputs& runner_;
-  const std::shared_ptr<const DOSOutputs::ReceiveOutputsHandler> handler_;
-};
-
 }  // namespace
 
 void Form1::AudioPreview() {
+  // The player is given what the probe reads of the source (its rate, the layout it lacks).
+  if (probing_) {
+    previewAfterProbe_ = true;
+    return;
+  }
   // One player at a time: a preview pressed while one plays has that one's player make way
   // for a new one from the start, in the same run, so nothing of the old one stays behind.
   const bool playing = preview_ != nullptr;
@@ -78,7 +68,6 @@ void Form1::AudioPreview() {
     StartPreviewOver();
   } else {
     objDOS.Store(std::make_shared<DOSOutputs>());
-    probing_ = false;
   }
   model_.RebuildForPreview();
   if (!playing) PreviewSound();
@@ -105,18 +94,24 @@ void Form1::StopPreviewPlayer() {
 
 void Form1::PreviewSound() {
   std::shared_ptr<DOSOutputs> runner = objDOS.Get();
-  // The player would wait on a pipe for ever, holding the window up with it.
-  if (runner && !IsOtherThanRegularFile(App().SourceShortPath)) {
-    PreviewRun run;
-    run.runner = runner;
-    // The first player plays the EQ string just built; one that takes over plays the
-    // chain the settings give by then.
-    run.fresh = true;
-    while (RunPlayer(run)) {
-    }
+  // The player would wait on a pipe for ever.
+  if (!runner || IsOtherThanRegularFile(App().SourceShortPath)) {
+    objDOS.Store(nullptr);
+    return;
   }
-  runner.reset();
-  objDOS.Store(nullptr);
+  preview_ = std::make_unique<PreviewRun>();
+  preview_->runner = runner;
+  // The first player plays the EQ string just built; one that takes over plays the chain the
+  // settings give by then.
+  preview_->fresh = true;
+  StartPlayer();
+}
+
+void Form1::EndPreview() {
+  const std::shared_ptr<DOSOutputs> runner = preview_->runner;
+  preview_.reset();
+  // A probe that runs now holds the window's runner itself.
+  if (objDOS.Get() == runner) objDOS.Store(nullptr);
 }
 
 PreviewExtras Form1::PlayerExtras(const LivePreview* live) const {
@@ -141,7 +136,8 @@ std::vector<std::string> Form1::PlayerWindowItems() const {
                              PlayerWindowTitle(App().SourceShortPath));
 }
 
-bool Form1::RunPlayer(PreviewRun& run) {
+void Form1::StartPlayer() {
+  PreviewRun& run = *preview_;
   const AppContext& app = App();
   const std::string player = ToolFolder(ProgramFolder(), "ffplay") + "/ffplay";
   run.live.reset();
@@ -168,43 +164,67 @@ bool Form1::RunPlayer(PreviewRun& run) {
   run.focusTakenAt = {};
 
   run.runner->CommandLine(line.text, line.items);
-  const auto began = std::chrono::steady_clock::now();
-  run.began = began;
-  {
-    const RunnerReader reader(
-        *run.runner, [this, &run](const std::string& chunk) { ReadPreviewOutput(run, chunk); });
-    preview_ = &run;
-    run.runner->ExecuteCommand();
-    if (preview_ == &run) preview_ = nullptr;
+  run.began = std::chrono::steady_clock::now();
+  if (!run.reader) {
+    run.reader = std::make_unique<RunnerSlot>(
+        [this](const std::string& chunk) { ReadPreviewOutput(*preview_, chunk); });
+    run.reader->Store(run.runner);
   }
-  const bool quick = std::chrono::steady_clock::now() - began < kFailureWindow;
+  if (!run.runner->StartCommand()) {
+    PlayerEnded();
+    return;
+  }
+  // The event loop reads the player's output as it comes. The run goes on to its end also
+  // when the window goes meanwhile; the reader goes with the preview, so nothing hears it then.
+  QPointer<Form1> self(this);
+  const std::shared_ptr<DOSOutputs> runner = run.runner;
+  WatchDescriptor(
+      runner->OutputDescriptor(), [runner] { return runner->ReadOutputs(); },
+      [runner, self] {
+        if (self && self->preview_ && self->preview_->runner == runner) self->PlayerEnded();
+      });
+}
+
+void Form1::PlayerEnded() {
+  PreviewRun& run = *preview_;
+  const bool quick = std::chrono::steady_clock::now() - run.began < kFailureWindow;
   const bool wasLive = run.live != nullptr;
   run.live.reset();  // the channel closes and the address goes
 
-  if (ending_) return false;
+  if (ending_) {
+    EndPreview();
+    return;
+  }
   if (run.restart) {
     if (run.restartAt) run.start = PositionText(*run.restartAt);
-    return true;
+    StartPlayer();
+    return;
   }
   // A started child always gives the last, empty chunk.
   const bool started = run.output.Ended();
   if (!started) {
     ShowStatusNote(
         {"Preview failed: ffplay could not be started.", "ffplay could not be started.", true});
-    return false;
+    EndPreview();
+    return;
   }
   const std::optional<int> status = run.runner->ExitStatus();
   // Closed by the user (0), or asked to end from outside; nothing to judge when the player
   // had not exited as its output ended.
   const bool endedWell = !status || *status == 0 || *status == kPlayerAskedToEnd;
-  if (quick ? run.output.Played() && status.value_or(0) == 0 : endedWell) return false;
+  if (quick ? run.output.Played() && status.value_or(0) == 0 : endedWell) {
+    EndPreview();
+    return;
+  }
+  const std::string player = ToolFolder(ProgramFolder(), "ffplay") + "/ffplay";
   if (quick && wasLive && LivePreview::FilterRefused(run.runner->Outputs())) {
     playersWithoutLive_.insert(player);
     ShowLiveNote("This ffplay cannot take changes while it plays: its FFmpeg has no azmq filter.");
-    return true;
+    StartPlayer();
+    return;
   }
   ShowStatusNote(PlayerFailure(run.output, status));
-  return false;
+  EndPreview();
 }
 
 void Form1::ReadPreviewOutput(PreviewRun& run, const std::string& chunk) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QTimer>
 #include <fstream>
 #include <optional>
 
@@ -9,7 +10,6 @@
 #include "jobs/program_folder.h"
 #include "platform/appearance.h"
 #include "platform/clipboard.h"
-#include "platform/event_loop.h"
 #include "platform/file_dialog.h"
 #include "platform/program_icon.h"
 #include "platform/twips.h"
@@ -168,25 +168,26 @@ void Form3::ListIndividualStrings() {
   Text1->CaretToStart();
   Command1(0).setEnabled(false);
   Text1->setEnabled(false);
-  // Let the caption paint before the text is rebuilt.
+  // The caption paints before the text is rebuilt, at the event loop's next turn.
   setWindowTitle("Working...");
-  Yield();
-  // Closed meanwhile: its text has gone with it.
-  if (IsUnloaded()) return;
-  // The text as it is now: an EQ string rebuilt during the yield is the one listed.
-  QString text = QString::fromStdString(model_.EqWindowText());
-  text.replace(QLatin1Char(','), QLatin1Char('\n'));
-  showing_ = true;
-  Text1->setPlainText(text);
-  showing_ = false;
-  editing_ = true;
-  model_.EditEqWindowText(text.toStdString());
-  editing_ = false;
-  Text1->setEnabled(true);
-  Command1(0).setEnabled(true);
-  setWindowTitle("Done.");
-  // A count already running goes on.
-  if (!Timer1->isActive()) Timer1->start();
+  QTimer::singleShot(0, this, [this] {
+    // Closed meanwhile: its text has gone with it.
+    if (IsUnloaded()) return;
+    // The text as it is then: an EQ string rebuilt meanwhile is the one listed.
+    QString text = QString::fromStdString(model_.EqWindowText());
+    text.replace(QLatin1Char(','), QLatin1Char('\n'));
+    showing_ = true;
+    Text1->setPlainText(text);
+    showing_ = false;
+    editing_ = true;
+    model_.EditEqWindowText(text.toStdString());
+    editing_ = false;
+    Text1->setEnabled(true);
+    Command1(0).setEnabled(true);
+    setWindowTitle("Done.");
+    // A count already running goes on.
+    if (!Timer1->isActive()) Timer1->start();
+  });
 }
 
 void Form3::Timer1_Timer() {

@@ -38,29 +38,30 @@ TEST(RunnerSlot, HoldingARunnerIsWhatSubscribes) {
   EXPECT_EQ(chunks.size(), 4u);
 }
 
-TEST(RunnerSlot, RunGoesOnUnheardWhenTheHandlerEmptiesOrReplacesTheSlot) {
+TEST(RunnerSlot, RunGoesOnUnheardOnceTheSlotIsEmptiedOrReplaced) {
+  // As when another probe takes the window's runner while the last one's output is still read.
   for (const bool replace : {false, true}) {
     SCOPED_TRACE(replace ? "replaced" : "emptied");
     test::TempDir dir;
     const std::string flag = (dir / "go").string();
     std::vector<std::string> chunks;
-    std::unique_ptr<RunnerSlot> objDOS;
-    objDOS = std::make_unique<RunnerSlot>([&](const std::string& chunk) {
-      chunks.push_back(chunk);
-      if (chunk != "a") return;
-      // This ends the subscription of the runner that is calling this handler.
-      objDOS->Store(replace ? EchoRunner("next") : nullptr);
-      test::WriteFileBytes(flag, "");
-    });
-    objDOS->Store(std::make_shared<DOSOutputs>());
-    const auto runner = objDOS->Get();
+    RunnerSlot objDOS([&](const std::string& chunk) { chunks.push_back(chunk); });
+    objDOS.Store(std::make_shared<DOSOutputs>());
+    const auto runner = objDOS.Get();
     test::SetShellCommand(*runner, "printf a; while [ ! -e \"$1\" ]; do sleep 0.01; done; printf b",
                           {flag});
 
-    EXPECT_EQ(runner->ExecuteCommand(), "ab");
+    ASSERT_TRUE(runner->StartCommand());
+    ASSERT_TRUE(runner->ReadOutputs());
+    EXPECT_EQ(chunks, std::vector<std::string>{"a"});
+    objDOS.Store(replace ? EchoRunner("next") : nullptr);
+    test::WriteFileBytes(flag, "");
+    while (runner->ReadOutputs()) {
+    }
+    EXPECT_EQ(runner->Outputs(), "ab") << "the run went on to its end";
     EXPECT_EQ(chunks, std::vector<std::string>{"a"});
     if (replace) {
-      objDOS->Get()->ExecuteCommand();
+      objDOS.Get()->ExecuteCommand();
       EXPECT_EQ(chunks, (std::vector<std::string>{"a", "next\n", ""}));
     }
   }

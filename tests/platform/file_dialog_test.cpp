@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/label.h"
+#include "platform/window.h"
 #include "support/temp_dir.h"
 
 namespace veq {
@@ -228,6 +231,41 @@ TEST(RealDialog, SaveDialogAsksBeforeReplacingUnlessTold) {
     EXPECT_EQ(ShowSaveDialog(request), (dir / "eq").string());
     EXPECT_EQ(asks, confirm);
   }
+}
+
+TEST(RealDialog, AWindowUnloadedWhileItsDialogIsOpenOutlivesTheHandlerThatOpenedIt) {
+  // A click of the window opens its dialog; meanwhile something in the dialog's own event loop
+  // (the end signals, a tool's output) unloads the window. The handler must find its window,
+  // its controls and its dialog intact until it returns.
+  test::TempDir dir;
+  auto* window = new Window;
+  auto* caption = new Label("Open", window);
+  QPointer<Window> alive(window);
+  window->ShowModeless();
+  bool unloadedWhileOpen = false, aliveAfterTheDialog = false, handled = false;
+  QTimer::singleShot(0, window, [&] {
+    FileDialogRequest request = kOpenSource;
+    request.initialFolder = dir.path().string() + "/";
+    AnswerRealDialog(
+        [&](QFileDialog&) {
+          window->Unload();
+          unloadedWhileOpen = true;
+          // Deletions due now are delivered here, inside the dialog's loop.
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+        "");
+    EXPECT_EQ(ShowOpenDialog(request, window), std::nullopt);
+    aliveAfterTheDialog = !alive.isNull();
+    if (alive) caption->SetCaption("Opened");
+    handled = true;
+  });
+  QElapsedTimer clock;
+  clock.start();
+  while (!handled && clock.elapsed() < 10000) QCoreApplication::processEvents();
+  EXPECT_TRUE(unloadedWhileOpen);
+  EXPECT_TRUE(aliveAfterTheDialog);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull()) << "destroyed once the handler has returned";
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/event_loop.h"
 #include "platform/label.h"
 #include "platform/program_icon.h"
 #include "platform/timer.h"
@@ -117,34 +116,6 @@ TEST(WindowTest, CloseUnloadsOnceAndDestroysLater) {
   EXPECT_FALSE(timer->IsEnabled());
   window->Unload();
   EXPECT_EQ(unloading, 1);
-  DeleteUnloadedWindows();
-  EXPECT_TRUE(alive.isNull());
-}
-
-TEST(WindowTest, UnloadFromANestedHandlerWaitsForTheRunningHandler) {
-  // A job in a timer handler yields; meanwhile a click unloads the window. The handler
-  // must find its window and controls intact until it returns.
-  auto* window = new Window;
-  auto* caption = new Label("Progress: 00% Completed", window);
-  QPointer<Window> alive(window);
-  auto* timer = new Timer(window, 1, true);
-  bool unloadedDuringYield = false, aliveAfterYields = false;
-  QEventLoop loop;
-  QObject::connect(timer, &Timer::Tick, [&] {
-    QTimer::singleShot(0, [&] {
-      window->Unload();
-      unloadedDuringYield = true;
-    });
-    for (int i = 0; i < 20; ++i) Yield();
-    aliveAfterYields = !alive.isNull();
-    if (alive) caption->SetCaption("Progress: 100% Completed");
-    loop.quit();
-  });
-  window->ShowModeless();
-  QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-  loop.exec();
-  EXPECT_TRUE(unloadedDuringYield);
-  EXPECT_TRUE(aliveAfterYields);
   DeleteUnloadedWindows();
   EXPECT_TRUE(alive.isNull());
 }

@@ -104,6 +104,7 @@ TEST_P(FaithfulOutputTest, TheSavingWindowSaysWhatTheFileHolds) {
   const std::string sourceBytes = test::ReadFileBytes(source);
   AnswerDialogs({source.string()});
   QTest::mouseClick(&form().Command1(0), Qt::LeftButton);  // "Open Source"
+  ASSERT_TRUE(WaitForProbe());
   const fs::path output = work_ / c.output;
   AnswerDialogs({output.string()});
   QTest::mouseClick(&form().Command1(3), Qt::LeftButton);  // "Save As"

@@ -130,11 +130,13 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
 
   AnswerDialogs({source.string()});
   form().Command1(0).click();
+  ASSERT_TRUE(WaitForProbe());
   EXPECT_EQ(App().SourceShortPath, source.string());
   EXPECT_EQ(App().SourceDuration, fault.duration);
   for (int i : {2, 3, 6, 7, 8}) EXPECT_TRUE(form().Command1(i).isEnabled()) << i;
   if (fault.toolsMissing) {
-    form().Command1(2).click();  // the preview cannot start and returns at once
+    form().Command1(2).click();  // the preview cannot start and ends at once
+    EXPECT_FALSE(form().PreviewPlaying());
     EXPECT_TRUE(test::ChildProcesses().empty());
     EXPECT_TRUE(form().Label7(7).text().startsWith("Preview failed"));
     EXPECT_EQ(form().Label7(7).toolTip().toStdString(), "ffplay could not be started.");

@@ -68,8 +68,8 @@ TEST_F(LifecycleStressTest, TwoHundredRoundsLeaveNoChildZombieDescriptorOrThread
   const std::string bytes[] = {test::ReadFileBytes(sources[0]), test::ReadFileBytes(sources[1])};
   const auto output = work_ / "out.wav";
 
-  // The watcher runs in every yield of the jobs: it ends each preview as soon as the player
-  // runs, and closes the render window at its job's first output when the round asks so,
+  // The watcher runs from the event loop while the jobs run: it ends each preview as soon as the
+  // player runs, and closes the render window at its job's first output when the round asks so,
   // also when that output is read while the probe or the preview runs.
   bool closeAtJobStart = false;
   bool playerEnded = false;
@@ -96,6 +96,7 @@ TEST_F(LifecycleStressTest, TwoHundredRoundsLeaveNoChildZombieDescriptorOrThread
   // "Save As" is enabled once a source has been opened.
   AnswerDialogs({sources[1].string()});
   form().Command1(0).click();
+  ASSERT_TRUE(WaitForProbe());
 
   QElapsedTimer clock;
   clock.start();
@@ -115,6 +116,7 @@ TEST_F(LifecycleStressTest, TwoHundredRoundsLeaveNoChildZombieDescriptorOrThread
 
     AnswerDialogs({sources[which].string()});
     form().Command1(0).click();
+    ASSERT_TRUE(WaitForProbe());
     ASSERT_EQ(App().SourceDuration, durations[which]);
     if (moment == CloseMoment::kAfterTheProbe) {
       // The render goes on beside the probe: on a loaded machine that has taken the window's
@@ -124,7 +126,8 @@ TEST_F(LifecycleStressTest, TwoHundredRoundsLeaveNoChildZombieDescriptorOrThread
     }
 
     playerEnded = false;
-    form().Command1(2).click();  // returns once the watcher has ended the player
+    form().Command1(2).click();
+    ASSERT_TRUE(WaitForPreviewEnd());
     ASSERT_TRUE(playerEnded);
 
     if (moment == CloseMoment::kAfterTheJob) {

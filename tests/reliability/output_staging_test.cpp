@@ -234,10 +234,12 @@ TEST_P(RefusalTest, SaveAsSaysWhyAndWritesNothing) {
 
   AnswerDialogs({source.string()});
   QTest::mouseClick(&form().Command1(0), Qt::LeftButton);
+  ASSERT_TRUE(WaitForProbe());
   EXPECT_EQ(App().SourceShortPath, source.string());
   if (c.source == Kind::kPipe) {
-    // The player would wait on the pipe for ever, and the window with it.
+    // The player would wait on the pipe for ever.
     QTest::mouseClick(&form().Command1(2), Qt::LeftButton);
+    EXPECT_FALSE(form().PreviewPlaying());
     EXPECT_TRUE(recorder.Calls("ffplay").empty());
   }
   AnswerDialogs({(work_ / c.outputName).string()});

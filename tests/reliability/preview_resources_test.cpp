@@ -69,6 +69,7 @@ class PreviewResourcesTest : public test::AppTest {
     test::GenerateAudio(source, seconds);
     AnswerDialogs({source.string()});
     form().Command1(Form1::kOpenSource).click();
+    ASSERT_TRUE(WaitForProbe());
   }
 
  private:
@@ -117,6 +118,7 @@ TEST_F(PreviewResourcesTest, FiftyPreviewPressesLeaveNothingBehind) {
   });
   driver.start();
   form().Command1(Form1::kPreviewAudio).click();
+  EXPECT_TRUE(WaitForPreviewEnd(120000));
   driver.stop();
 
   ASSERT_TRUE(ended);
@@ -162,7 +164,8 @@ TEST_P(EndSignalTest, EndsTheProgramAsExitDoes) {
     kill(getpid(), GetParam());
   });
   driver.start();
-  form().Command1(Form1::kPreviewAudio).click();  // returns once the player has ended
+  form().Command1(Form1::kPreviewAudio).click();
+  EXPECT_TRUE(test::WaitFor([&] { return signalled; }));
   driver.stop();
 
   ASSERT_TRUE(signalled);

@@ -50,7 +50,26 @@ std::filesystem::path AppTest::OpenGeneratedSource(const std::string& name, doub
   GenerateAudio(file, seconds);
   AnswerDialogs({file.string()});
   form().Command1(0).click();
+  EXPECT_TRUE(WaitForProbe());
   return file;
+}
+
+bool AppTest::WaitForProbe() {
+  return WaitFor([] { return !App().form1 || !App().form1->Probing(); });
+}
+
+bool AppTest::WaitForPlayedTo(double seconds, int ms) {
+  return WaitFor(
+      [seconds] {
+        const std::optional<double> position =
+            App().form1 ? App().form1->PreviewPosition() : std::nullopt;
+        return position && *position >= seconds;
+      },
+      ms);
+}
+
+bool AppTest::WaitForPreviewEnd(int ms) {
+  return WaitFor([] { return !App().form1 || !App().form1->PreviewPlaying(); }, ms);
 }
 
 }  // namespace veq::test

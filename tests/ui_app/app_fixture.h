@@ -24,8 +24,14 @@ class AppTest : public ::testing::Test {
   Form1& form() { return *form_; }
   // The next dialogs return these answers in order (nothing = cancelled).
   void AnswerDialogs(std::vector<std::optional<std::string>> answers);
-  // Opens a generated source through "Open Source".
+  // Opens a generated source through "Open Source", and waits for its probe.
   std::filesystem::path OpenGeneratedSource(const std::string& name, double seconds);
+  // The probe and the preview run while the event loop goes on: these wait for the probe's
+  // end and the preview's (true when it came).
+  static bool WaitForProbe();
+  static bool WaitForPreviewEnd(int ms = 30000);
+  // Waits until the playing player's status shows it at `seconds` or later.
+  static bool WaitForPlayedTo(double seconds, int ms = 60000);
 
   TempDir program_;
   TempDir work_;

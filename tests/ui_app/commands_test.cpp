@@ -80,8 +80,8 @@ TEST_F(AppTest, ClosingTheWindowDuringAPreviewLeavesNoChildProcess) {
   });
   watcher.start();
   form().Command1(2).click();
+  EXPECT_TRUE(test::WaitFor([&] { return playerSeen; }));
   watcher.stop();
-  EXPECT_TRUE(playerSeen);
   EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));
   EXPECT_TRUE(test::WaitFor([] { return App().form1.isNull(); }));
 }

@@ -3,7 +3,6 @@
 // within the same player, L corrects the heard level by the model's loudness figure, and
 // Ctrl+Z and Ctrl+Y take the boost back and again.
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <set>
 
@@ -43,6 +42,7 @@ class CompareHeardTest : public test::AppTest {
     test::GenerateAudio(tone_, seconds, "sine=frequency=1000");
     AnswerDialogs({tone_.string()});
     QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
+    ASSERT_TRUE(WaitForProbe());
     ASSERT_EQ(App().SourceProbe.audioStreams.size(), 1u);
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
@@ -62,32 +62,27 @@ class CompareHeardTest : public test::AppTest {
   // Gives where each key was pressed, in the player's seconds.
   std::vector<double> PlayPressing(std::vector<TimedKey> keys, double endAt) {
     std::vector<double> pressedAt;
-    bool ended = false;
-    QTimer driver;
-    driver.setInterval(5);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      const std::optional<double> position = form().PreviewPosition();
-      if (!position || ended) return;
+    // What the test looks at once a key has been handled: just before the next key, or the end.
+    const auto lookAtLast = [&] {
       for (int pid : Players()) players_.insert(pid);
-      if (eqStringPlayed_.empty()) eqStringPlayed_ = App().state.EqString;
-      const auto lookAtLast = [&] {
-        if (!pressedAt.empty() && keys[pressedAt.size() - 1].after)
-          keys[pressedAt.size() - 1].after();
-      };
-      if (pressedAt.size() < keys.size() && *position >= keys[pressedAt.size()].at) {
-        lookAtLast();
-        const TimedKey& key = keys[pressedAt.size()];
-        pressedAt.push_back(*position);
-        QTest::keyClick(&form().Slider1(k1k), key.key, key.modifiers);
-      } else if (pressedAt.size() == keys.size() && *position >= endAt) {
-        lookAtLast();
-        ended = true;
-        for (int pid : Players()) test::EndProcessGroup(pid);
-      }
-    });
-    driver.start();
+      if (!pressedAt.empty() && keys[pressedAt.size() - 1].after)
+        keys[pressedAt.size() - 1].after();
+    };
+    // The player plays while the window goes on.
     QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
-    driver.stop();
+    bool ended = WaitForPlayedTo(0);
+    eqStringPlayed_ = App().state.EqString;
+    for (const TimedKey& key : keys) {
+      ended = ended && WaitForPlayedTo(key.at);
+      if (!ended) break;
+      lookAtLast();
+      pressedAt.push_back(form().PreviewPosition().value_or(0));
+      QTest::keyClick(&form().Slider1(k1k), key.key, key.modifiers);
+    }
+    ended = ended && WaitForPlayedTo(endAt);
+    if (ended) lookAtLast();
+    for (int pid : Players()) test::EndProcessGroup(pid);
+    EXPECT_TRUE(WaitForPreviewEnd(60000));
     EXPECT_TRUE(ended) << "the player did not play to " << endAt << " s";
     EXPECT_EQ(players_.size(), 1u) << "one player heard every key";
     return pressedAt;

@@ -34,6 +34,8 @@ class FilesTest : public test::AppTest {
  protected:
   // Drags the files over the window and drops them, as a file manager does. True when the
   // window took the drag.
+  // A dropped source is probed while the event loop goes on: the drop returns once the probe
+  // has ended, as the status strip's note on it waits for the probe too.
   bool Drop(const std::vector<fs::path>& files) {
     QMimeData data;
     QList<QUrl> urls;
@@ -46,7 +48,7 @@ class FilesTest : public test::AppTest {
     if (!enter.isAccepted()) return false;
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form(), &drop);
-    return true;
+    return WaitForProbe();
   }
 
   std::string Note() { return form().StatusNoteText(); }

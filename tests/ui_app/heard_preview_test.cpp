@@ -4,7 +4,6 @@
 // the sound by as much as the curve says. The same cases run in the accessibility
 // session (tests/ui_desktop), with the AT-SPI registry and a client attached.
 #include <QTest>
-#include <QTimer>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -145,39 +144,25 @@ TEST_P(HeardPreviewTest, BandsAreHeardAsTheCurveShowsBeforeAndWhileItPlays) {
   ASSERT_NO_FATAL_FAILURE(MakeSource(source, file));
   AnswerDialogs({file.string()});
   QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
+  ASSERT_TRUE(WaitForProbe());
   ASSERT_EQ(App().SourceProbe.audioStreams.size(), 1u);
 
   // Before the preview: the 1K band 6 db up, its neighbour 4 db down, with the arrow keys.
   ASSERT_NO_FATAL_FAILURE(Press(k1k, Qt::Key_Up, 6, -6));
   ASSERT_NO_FATAL_FAILURE(Press(k1250, Qt::Key_Down, 4, 4));
   const double modelBefore = ModelDbAt1k();
-  bool pressed = false;
-  double pressedAt = -1;  // where the slider moved
-  double modelAfter = 0;
-  bool ended = false;
-  QTimer driver;
-  driver.setInterval(5);
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    const std::optional<double> position = form().PreviewPosition();
-    if (!position || ended) return;
-    if (!pressed && *position >= kPressAt) {
-      // While it plays: the 1K band to its top, +12 db.
-      pressed = true;
-      QTest::keyClick(&form().Slider1(k1k), Qt::Key_Home);
-    }
-    if (pressed && pressedAt < 0 && form().Slider1(k1k).value() == -12) {
-      pressedAt = *position;
-      modelAfter = ModelDbAt1k();
-    } else if (pressedAt >= 0 && *position >= kEndAt) {
-      ended = true;
-      EndPlayers();
-    }
-  });
-  driver.start();
+  // The player plays while the window goes on.
   QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
-  driver.stop();
+  ASSERT_TRUE(WaitForPlayedTo(kPressAt)) << "the player did not play to " << kPressAt << " s";
+  // While it plays: the 1K band to its top, +12 db.
+  QTest::keyClick(&form().Slider1(k1k), Qt::Key_Home);
+  ASSERT_TRUE(test::WaitFor([this] { return form().Slider1(k1k).value() == -12; }, 5000));
+  const double pressedAt = form().PreviewPosition().value_or(0);  // where the slider moved
+  const double modelAfter = ModelDbAt1k();
+  ASSERT_TRUE(WaitForPlayedTo(kEndAt)) << "the player did not play to " << kEndAt << " s";
+  EndPlayers();
+  EXPECT_TRUE(WaitForPreviewEnd());
 
-  ASSERT_TRUE(ended) << "the player did not play to " << kEndAt << " s";
   ASSERT_EQ(form().Slider1(k1k).value(), -12);
   ASSERT_GT(modelAfter - modelBefore, 4) << "the key press changes the model";
   const std::vector<std::vector<float>> played = test::ReadHeard(heard.File(), source.channels);

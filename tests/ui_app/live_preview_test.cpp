@@ -56,6 +56,7 @@ class LivePreviewTest : public test::AppTest {
     EXPECT_EQ(made.exit_code, 0) << made.output;
     AnswerDialogs({file.string()});
     QTest::mouseClick(&form().Command1(0), Qt::LeftButton);
+    EXPECT_TRUE(WaitForProbe());
     EXPECT_EQ(App().SourceShortPath, file.string());
     return file;
   }
@@ -81,7 +82,13 @@ class LivePreviewTest : public test::AppTest {
     return ResponseDb(ModelEqString(AssembleEqString(state), state.MasterGain), 1000, kRate);
   }
 
-  void PressPreview() { QTest::mouseClick(&form().Command1(2), Qt::LeftButton); }
+  // Presses Preview Audio; the player plays while the event loop goes on, until the preview
+  // has ended.
+  void PressPreview() {
+    ClickPreview();
+    EXPECT_TRUE(WaitForPreviewEnd(60000));
+  }
+  void ClickPreview() { QTest::mouseClick(&form().Command1(2), Qt::LeftButton); }
 };
 
 std::string ItemAfter(const std::vector<std::string>& items, const std::string& option) {
@@ -378,9 +385,7 @@ TEST_F(LivePreviewTest, PreviewPressedAgainEndsTheRunningPlayerFirst) {
     if (!position || *position < 0.5 || ended) return;
     if (!pressedAgain) {
       pressedAgain = true;
-      // The second press runs inside this timer's event pass; from another timer, so this
-      // one goes on counting players meanwhile.
-      QTimer::singleShot(0, [this] { PressPreview(); });
+      ClickPreview();
     } else if (runs.size() == 2) {
       ended = true;
       EndPlayers();

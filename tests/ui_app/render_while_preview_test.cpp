@@ -1,5 +1,6 @@
 // A render keeps going while a preview plays: the Saving window's progress grows while the real
-// ffplay plays the source through SDL's disk driver, both started with real clicks.
+// ffplay plays the source through SDL's disk driver, both started with real clicks, the render
+// before the preview or during it.
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -85,6 +86,53 @@ TEST_F(AppTest, TheRenderProgressesWhileAPreviewPlays) {
   EXPECT_GT(fs::file_size(heard.File()), 44100u * 2 * 2) << "the player played over a second";
 
   // The render then ends as one without the preview would.
+  ASSERT_TRUE(test::WaitFor([] { return App().form2 && !App().form2->JobRunning(); }, 60000));
+  EXPECT_TRUE(App().form2->Label1(2).text().startsWith("Progress: 100% Completed"))
+      << App().form2->Label1(2).text().toStdString();
+  EXPECT_TRUE(fs::exists(out));
+  EXPECT_TRUE(test::StagedFilesIn(work_.path()).empty());
+  EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));
+}
+
+TEST_F(AppTest, ARenderStartedWhileAPreviewPlaysProgressesAsItPlays) {
+  test::WriteToolFrontEnd(program_.path(), "ffmpeg", test::kAtPlaybackSpeed);
+  test::HeardSound heard(work_ / "heard");
+  OpenGeneratedSource("long.wav", 20);
+  QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
+  ASSERT_TRUE(WaitForPlayedTo(0.5)) << "the player plays";
+  const fs::path out = work_ / "out.wav";
+  AnswerDialogs({out.string()});
+  QTest::mouseClick(&form().Command1(Form1::kSaveAs), Qt::LeftButton);
+  ASSERT_TRUE(App().form2);
+  ASSERT_TRUE(test::WaitFor([] { return ShownPercent() > 0; }, 20000))
+      << "the render shows progress";
+  // The progress keeps moving while the player plays on: two more reports at least, however
+  // loaded the machine (the player has most of the source still to play).
+  const double percentAtStart = ShownPercent();
+  const double playedAtStart = form().PreviewPosition().value_or(0);
+  double percentNow = percentAtStart;
+  int rises = 0;
+  ASSERT_TRUE(test::WaitFor(
+      [&] {
+        if (const double percent = ShownPercent(); percent > percentNow) {
+          percentNow = percent;
+          ++rises;
+        }
+        return rises == 2 || !form().PreviewPlaying();
+      },
+      30000));
+  const double playedNow = form().PreviewPosition().value_or(0);
+  std::printf("render during preview: %.2f%% at %.2f s played, %.2f%% at %.2f s\n", percentAtStart,
+              playedAtStart, percentNow, playedNow);
+  EXPECT_EQ(rises, 2);
+  ASSERT_TRUE(form().PreviewPlaying()) << "the player played on meanwhile";
+  EXPECT_GT(playedNow, playedAtStart);
+  ASSERT_TRUE(App().form2->JobRunning());
+
+  for (const auto& child : test::ChildProcesses()) {
+    if (child.command == "ffplay" && child.state != 'Z') test::EndProcessGroup(child.pid);
+  }
+  EXPECT_TRUE(WaitForPreviewEnd());
   ASSERT_TRUE(test::WaitFor([] { return App().form2 && !App().form2->JobRunning(); }, 60000));
   EXPECT_TRUE(App().form2->Label1(2).text().startsWith("Progress: 100% Completed"))
       << App().form2->Label1(2).text().toStdString();

@@ -22,6 +22,7 @@ TEST_F(AppTest, SaveAsKeepsAFloatSourceFloatAndTellsItsPeakAboveFullScale) {
   ASSERT_EQ(made.exit_code, 0) << made.output;
   AnswerDialogs({source.string()});
   QTest::mouseClick(&form().Command1(0), Qt::LeftButton);  // "Open Source"
+  ASSERT_TRUE(WaitForProbe());
   for (int step = 0; step < 6; ++step) QTest::keyClick(&form().Slider1(18), Qt::Key_Up);
   ASSERT_EQ(App().state.BandGain[18], "6");
 

@@ -1,11 +1,13 @@
 #include <QColor>
-#include <QTimer>
+#include <QTest>
+#include <filesystem>
 #include <fstream>
 
 #include "app_fixture.h"
 #include "platform/colors.h"
 #include "support/audio_tools.h"
 #include "support/process_census.h"
+#include "support/tool_front_end.h"
 #include "ui/app_state.h"
 
 namespace veq {
@@ -47,6 +49,7 @@ TEST_F(AppTest, CancelledOpenChangesOnlyTheTextBoxColour) {
   ASSERT_EQ(App().SourceDuration, "2");
   AnswerDialogs({std::nullopt});
   form().Command1(0).click();
+  EXPECT_FALSE(form().Probing()) << "a cancelled dialog starts no probe";
   EXPECT_EQ(App().SourceShortPath, file.string());
   EXPECT_EQ(App().SourceDuration, "2");
   EXPECT_EQ(form().Text1().text().toStdString(), file.string());
@@ -58,6 +61,7 @@ TEST_F(AppTest, ANameThatIsNotAFileLeavesThePathEmptyAndTheDurationAsItWas) {
   OpenGeneratedSource("a.wav", 3);
   AnswerDialogs({(work_ / "missing.wav").string()});
   form().Command1(0).click();
+  ASSERT_TRUE(WaitForProbe());
   EXPECT_EQ(App().SourceShortPath, "");
   EXPECT_EQ(form().Text1().text(), "");
   EXPECT_EQ(App().SourceDuration, "3");
@@ -68,6 +72,7 @@ TEST_F(AppTest, ASourceThatIsNotAudioGivesNoDuration) {
   std::ofstream(file) << "this is not audio\n";
   AnswerDialogs({file.string()});
   form().Command1(0).click();
+  ASSERT_TRUE(WaitForProbe());
   EXPECT_EQ(App().SourceShortPath, file.string());
   EXPECT_EQ(App().SourceDuration, "");
   EXPECT_TRUE(App().SourceProbe.ended);
@@ -84,10 +89,100 @@ TEST_F(AppTest, AHeaderlessSourceIsProbedAsItsNameTells) {
             0);
   AnswerDialogs({file.string()});
   form().Command1(0).click();
+  ASSERT_TRUE(WaitForProbe());
   EXPECT_EQ(App().SourceDuration, "3");
   ASSERT_EQ(App().SourceProbe.audioStreams.size(), 1u);
   EXPECT_EQ(App().SourceProbe.audioStreams.front().codec, "pcm_mulaw");
   EXPECT_EQ(App().SourceProbe.audioStreams.front().sampleRate, 44100);
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The program's ffprobe waits until the flag file exists. Should the window wait for the probe,
+// the probe goes on by itself after some 2000 naps, so that a test fails rather than hangs.
+void HoldProbesUntil(const std::filesystem::path& programFolder,
+                     const std::filesystem::path& flag) {
+  test::WriteToolFrontEnd(programFolder, "ffprobe",
+                          "for nap in $(seq 2000); do [ -e " + test::ShellQuoted(flag.string()) +
+                              " ] && break; sleep 0.01; done\nexec \"$REAL\" \"$@\"");
+}
+
+// The probe runs beside the window: an ffprobe that is silent for as long as the test holds it
+// (a source on a slow disk) keeps neither a key nor a paint from the window. A Preview pressed
+// meanwhile plays once the probe has read the source, with what it read.
+TEST_F(AppTest, TheWindowAnswersWhileTheProbeWaitsForItsSource) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const std::filesystem::path flag = work_ / "go";
+  HoldProbesUntil(program_.path(), flag);
+  const auto file = work_ / "slow.wav";
+  test::GenerateAudio(file, 3);
+  AnswerDialogs({file.string()});
+  QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
+  ASSERT_TRUE(form().Probing());
+  EXPECT_FALSE(std::filesystem::exists(flag));
+
+  PaintCounter counter(form().Picture1(0));
+  form().Slider1(18).setFocus();
+  QTest::keyClick(&form().Slider1(18), Qt::Key_Up);
+  EXPECT_EQ(App().state.BandGain[18], "1") << "the key moved the 1K band";
+  EXPECT_TRUE(test::WaitFor([&] { return counter.paints > 0; }, 5000)) << "the band panel paints";
+  QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
+  EXPECT_FALSE(form().PreviewPlaying()) << "the preview waits for the probe";
+  EXPECT_TRUE(form().Probing());
+  EXPECT_FALSE(test::ChildRunning("ffplay"));
+
+  std::ofstream{flag};
+  ASSERT_TRUE(WaitForProbe());
+  EXPECT_EQ(App().SourceDuration, "3");
+  EXPECT_EQ(App().SourceSampleRate, 44100);
+  ASSERT_TRUE(form().PreviewPlaying()) << "the preview pressed meanwhile plays now";
+  std::vector<std::string> items;
+  ASSERT_TRUE(test::WaitFor([&] {
+    for (const auto& child : test::ChildProcesses()) {
+      if (child.command == "ffplay" && child.state != 'Z') {
+        items = test::CommandLineOf(child.pid);
+        test::EndProcessGroup(child.pid);
+        return true;
+      }
+    }
+    return false;
+  }));
+  ASSERT_FALSE(items.empty());
+  // The layout this WAV does not name, which only the probe tells.
+  EXPECT_NE(items.back().find(",aformat=channel_layouts=mono,volume=1,"), std::string::npos)
+      << items.back();
+  EXPECT_TRUE(WaitForPreviewEnd());
+  EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));
+}
+
+TEST_F(AppTest, ExitWhileAPreviewWaitsForTheProbeEndsTheProbeAndStartsNoPlayer) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  HoldProbesUntil(program_.path(), work_ / "go");
+  const auto file = work_ / "slow.wav";
+  test::GenerateAudio(file, 3);
+  AnswerDialogs({file.string()});
+  QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
+  QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
+  ASSERT_TRUE(form().Probing());
+  ASSERT_TRUE(test::ChildRunning("ffprobe"));
+  QTest::mouseClick(&form().Command1(Form1::kExit), Qt::LeftButton);
+  EXPECT_TRUE(test::WaitFor([] { return App().form1.isNull(); }, 10000)) << "the window closed";
+  // Had the probe's end started the player, it would play the source's 3 s.
+  EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000))
+      << "the probe stopped and no player started";
 }
 
 TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
@@ -97,22 +192,22 @@ TEST_F(AppTest, PreviewPlaysTheSourceThroughTheFreshChain) {
   form().Slider1(24).setValue(-12);
   form().Option3(0).click();  // low cut on: takes effect at the next rebuild, the preview's
 
+  // The player plays while the window goes on; the test ends it.
+  form().Command1(2).click();
   std::vector<std::string> seen;
   std::string liveFilter;
-  QTimer watcher;
-  watcher.setInterval(20);
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
+  ASSERT_TRUE(test::WaitFor([&] {
     for (const auto& child : test::ChildProcesses()) {
-      if (child.command == "ffplay" && child.state != 'Z' && seen.empty()) {
+      if (child.command == "ffplay" && child.state != 'Z') {
         seen = test::CommandLineOf(child.pid);
         if (form().PreviewLink()) liveFilter = form().PreviewLink()->LeadingFilters();
-        test::EndProcessGroup(child.pid);  // the test ends the player
+        test::EndProcessGroup(child.pid);
+        return true;
       }
     }
-  });
-  watcher.start();
-  form().Command1(2).click();  // returns when the player's output has ended
-  watcher.stop();
+    return false;
+  }));
+  EXPECT_TRUE(WaitForPreviewEnd());
 
   ASSERT_GE(seen.size(), 5u);
   // The last items: the source, and the one filter item.

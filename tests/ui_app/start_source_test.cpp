@@ -27,6 +27,7 @@ TEST_F(StartSourceTest, TheFileIsOpenedAsOpenSourceOpensItWithoutTheDialog) {
   EXPECT_TRUE(form().isVisible());
   EXPECT_FALSE(form().Command1(3).isEnabled());
   ASSERT_TRUE(test::WaitFor([] { return !App().SourceDuration.empty(); }, 20000));
+  ASSERT_TRUE(WaitForProbe());
 
   EXPECT_TRUE(requests_.empty()) << "no dialog was shown";
   EXPECT_EQ(App().SourceShortPath, source_.string());

@@ -27,6 +27,7 @@ class SampleRateTest : public AppTest {
   void Open(const std::filesystem::path& file) {
     AnswerDialogs({file.string()});
     form().Command1(0).click();
+    EXPECT_TRUE(WaitForProbe());
   }
   std::filesystem::path Generate(const std::string& name, int rate) {
     const auto file = work_ / name;
@@ -116,6 +117,7 @@ TEST_F(SampleRateTest, At16kHzThe8kBandIsLeftOutOfPreviewAndSaveAs) {
   });
   watcher.start();
   form().Command1(2).click();
+  EXPECT_TRUE(WaitForPreviewEnd());
   watcher.stop();
   const std::string toolChain = "volume=1," + ToolEqString(App().state.EqString, 16000);
   ASSERT_FALSE(seen.empty());

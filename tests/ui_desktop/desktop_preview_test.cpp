@@ -104,6 +104,7 @@ TEST_F(DesktopTest, ThePlayerLeavesTheEqualizerFreeAndTheKeysToItsSliders) {
             0);
   AnswerDialogs({source.string()});
   QTest::mouseClick(&form().Command1(Form1::kOpenSource), Qt::LeftButton);
+  ASSERT_TRUE(WaitForProbe());
   // The window has the keyboard, as a click would give it.
   X({"windowfocus", "--sync", MainWindow()});
   ASSERT_TRUE(test::WaitFor([this] { return form().isActiveWindow(); }, 5000));
@@ -174,6 +175,7 @@ TEST_F(DesktopTest, ThePlayerLeavesTheEqualizerFreeAndTheKeysToItsSliders) {
   const fs::path firstHeard = heard.File();
   driver.start();
   QTest::mouseClick(&form().Command1(Form1::kPreviewAudio), Qt::LeftButton);
+  EXPECT_TRUE(WaitForPreviewEnd(60000));
   driver.stop();
 
   ASSERT_TRUE(ended);

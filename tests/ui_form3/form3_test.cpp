@@ -141,7 +141,8 @@ TEST_F(Form3Test, ListingPutsEachFilterOnALineOfItsOwn) {
     std::vector<QString> titles;
     QObject::connect(form, &QWidget::windowTitleChanged,
                      [&titles](const QString& title) { titles.push_back(title); });
-    // Runs inside the listing's yield: the caption is up and the box is locked.
+    // Runs before the listing's own turn of the event loop: the caption is up and the box is
+    // locked.
     bool checkedWhileWorking = false;
     QTimer::singleShot(0, form, [&] {
       EXPECT_EQ(form->windowTitle(), "Working...") << c.name;
@@ -151,6 +152,7 @@ TEST_F(Form3Test, ListingPutsEachFilterOnALineOfItsOwn) {
       checkedWhileWorking = true;
     });
     form->Command1(2).click();
+    ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == "Done."; })) << c.name;
     EXPECT_TRUE(checkedWhileWorking) << c.name;
 
     const QStringList lines = Text(*form).split('\n');
@@ -166,7 +168,7 @@ TEST_F(Form3Test, ListingPutsEachFilterOnALineOfItsOwn) {
   }
 }
 
-TEST_F(Form3Test, AnEqStringRebuiltDuringTheYieldIsTheOneListed) {
+TEST_F(Form3Test, AnEqStringRebuiltWhileTheCaptionPaintsIsTheOneListed) {
   Rebuild(1);
   Form3* form = App().form3;
   ASSERT_TRUE(form);
@@ -178,6 +180,7 @@ TEST_F(Form3Test, AnEqStringRebuiltDuringTheYieldIsTheOneListed) {
   });
   const std::string before = model_.EqString();
   QTest::mouseClick(&form->Command1(2), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == "Done."; }));
   EXPECT_NE(model_.EqString(), before);
   EXPECT_EQ(Text(*form).split('\n').join(',').toStdString(), model_.EqString());
   EXPECT_EQ(Text(*form).split('\n').size(), 30);
@@ -188,11 +191,13 @@ TEST_F(Form3Test, DoneShowsForAMomentThenTheCaptionReturns) {
   Form3* form = App().form3;
   ASSERT_TRUE(form);
   form->ListIndividualStrings();
+  ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == "Done."; }));
   const QString listed = Text(*form);
   std::vector<QString> titles;
   QObject::connect(form, &QWidget::windowTitleChanged,
                    [&titles](const QString& title) { titles.push_back(title); });
   form->ListIndividualStrings();  // listing again changes no text but runs the captions
+  ASSERT_TRUE(WaitFor([&] { return titles.size() == 2; }));
   EXPECT_EQ(Text(*form), listed);
   EXPECT_EQ(titles, (std::vector<QString>{"Working...", "Done."}));
 
@@ -280,7 +285,12 @@ TEST_F(Form3Test, SaveAsWritesTheBoxTextAndOneCrLf) {
   };
   const Case cases[] = {
       {"as typed", [] {}, "a:1,b:2,c:3\r\n"},
-      {"after a listing", [&] { form->ListIndividualStrings(); }, "a:1\r\nb:2\r\nc:3\r\n"},
+      {"after a listing",
+       [&] {
+         form->ListIndividualStrings();
+         ASSERT_TRUE(WaitFor([&] { return form->windowTitle() == "Done."; }));
+       },
+       "a:1\r\nb:2\r\nc:3\r\n"},
       {"empty box", [&] { TypeText(*form, ""); }, "\r\n"},
   };
   answer = file;
@@ -412,6 +422,7 @@ TEST_F(Form3Test, TheEqStringLooksAsItWouldWithShaping) {
     compare("chain " + std::to_string(step), true);
   }
   form->ListIndividualStrings();
+  ASSERT_TRUE(WaitFor([&] { return Text(*form).contains('\n'); }));
   QString listing = Text(*form);
   ASSERT_TRUE(listing.contains('\n'));
   shaped.setPlainText(listing);
