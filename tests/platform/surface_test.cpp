@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
-#include <vector>
 
 #include "platform/appearance.h"
-#include "platform/control_array.h"
-#include "platform/label.h"
+#include "platform/control_support.h"
 #include "platform/panel.h"
 #include "platform/window.h"
 
@@ -72,13 +71,13 @@ TEST_F(SurfaceTest, WindowDrawsItsOwnLines) {
 }
 
 TEST_F(SurfaceTest, ShapesAreDrawnOverChildLabels) {
-  auto* green = new Label("", panel);
+  auto* green = new QLabel(panel);
   green->setGeometry(8, 8, 120, 17);
   SetBackColor(*green, QColor(0, 192, 0));
   green->show();
   Shape& frame = panel->AddShape(QRect(8, 8, 150, 17), 2);
   frame.SetVerticalHatch(true);
-  auto* later = new Label("", panel);  // added after the shape: still under it
+  auto* later = new QLabel(panel);  // added after the shape: still under it
   later->setGeometry(130, 8, 28, 17);
   SetBackColor(*later, QColor(255, 255, 0));
   later->show();
@@ -102,33 +101,22 @@ TEST_F(SurfaceTest, ShapesAreDrawnOverChildLabels) {
 }
 
 TEST_F(SurfaceTest, MouseMoveIsRaisedForTheOwnBackgroundOnly) {
-  auto* label = new Label("x", panel);
+  // A control on the panel, set up as the windows set up theirs.
+  auto* label = new QLabel("x", panel);
   label->setGeometry(20, 20, 40, 17);
+  PrepareControl(*label);
   label->show();
-  int windowMoves = 0, panelMoves = 0, labelMoves = 0;
+  int windowMoves = 0, panelMoves = 0;
   QObject::connect(&window, &Window::MouseMove, [&] { ++windowMoves; });
   QObject::connect(panel, &Panel::MouseMove, [&] { ++panelMoves; });
-  QObject::connect(label, &Label::MouseMove, [&] { ++labelMoves; });
 
   SendMouseMove(label, QPoint(3, 3));
-  EXPECT_EQ(labelMoves, 1);
   EXPECT_EQ(panelMoves, 0);
   SendMouseMove(panel, QPoint(150, 100));
   EXPECT_EQ(panelMoves, 1);
   EXPECT_EQ(windowMoves, 0);
   SendMouseMove(&window, QPoint(250, 190));
   EXPECT_EQ(windowMoves, 1);
-}
-
-TEST_F(SurfaceTest, PanelArrayReportsTheIndexOfTheMovedOverPanel) {
-  ControlArray<Panel> panels;
-  panels.Add(0, panel);
-  panels.Add(3, new Panel(panel, false)).setGeometry(100, 80, 50, 30);
-  std::vector<int> moved;
-  panels.On(&Panel::MouseMove, [&](int index) { moved.push_back(index); });
-  SendMouseMove(&panels[3], QPoint(10, 10));
-  SendMouseMove(panel, QPoint(10, 10));
-  EXPECT_EQ(moved, (std::vector<int>{3, 0}));
 }
 
 }  // namespace

@@ -8,10 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/label.h"
 #include "platform/program_icon.h"
 #include "platform/timer.h"
-#include "platform/window_slot.h"
 
 namespace veq {
 namespace {
@@ -118,31 +116,6 @@ TEST(WindowTest, CloseUnloadsOnceAndDestroysLater) {
   EXPECT_EQ(unloading, 1);
   DeleteUnloadedWindows();
   EXPECT_TRUE(alive.isNull());
-}
-
-TEST(WindowSlotTest, LoadsOnFirstUseAndAgainAfterUnload) {
-  Window main;
-  int created = 0;
-  WindowSlot<Window> slot([&] {
-    ++created;
-    return new Window(&main, WindowKind::kSizableDialog);
-  });
-  EXPECT_FALSE(slot.IsLoaded());
-  EXPECT_EQ(slot.IfLoaded(), nullptr);
-  Window& first = slot.Get();
-  EXPECT_EQ(&slot.Get(), &first);
-  EXPECT_EQ(created, 1);
-  EXPECT_FALSE(first.isVisible()) << "loaded hidden";
-
-  slot.Unload();
-  EXPECT_FALSE(slot.IsLoaded());
-  EXPECT_EQ(slot.IfLoaded(), nullptr);
-  slot.Unload();  // not loaded: nothing
-  Window& second = slot.Get();
-  EXPECT_EQ(created, 2);
-  EXPECT_NE(&second, &first);
-  DeleteUnloadedWindows();
-  EXPECT_EQ(slot.IfLoaded(), &second);
 }
 
 }  // namespace
