@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "platform/program_icon.h"
-#include "platform/timer.h"
 
 namespace veq {
 namespace {
@@ -100,7 +99,8 @@ TEST(WindowTest, IconIsSettable) {
 TEST(WindowTest, CloseUnloadsOnceAndDestroysLater) {
   auto* window = new Window;
   QPointer<Window> alive(window);
-  auto* timer = new Timer(window, 10, true);
+  auto* timer = new QTimer(window);
+  timer->start(10);
   int unloading = 0;
   QObject::connect(window, &Window::Unloading, [&] {
     ++unloading;
@@ -111,7 +111,7 @@ TEST(WindowTest, CloseUnloadsOnceAndDestroysLater) {
   EXPECT_EQ(unloading, 1);
   EXPECT_TRUE(window->IsUnloaded());
   EXPECT_FALSE(window->isVisible());
-  EXPECT_FALSE(timer->IsEnabled());
+  EXPECT_FALSE(timer->isActive());
   window->Unload();
   EXPECT_EQ(unloading, 1);
   DeleteUnloadedWindows();
