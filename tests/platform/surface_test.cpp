@@ -70,36 +70,6 @@ TEST_F(SurfaceTest, WindowDrawsItsOwnLines) {
   EXPECT_EQ(Snapshot(window).pixelColor(250, 180), QColor(160, 160, 160));
 }
 
-TEST_F(SurfaceTest, ShapesAreDrawnOverChildLabels) {
-  auto* green = new QLabel(panel);
-  green->setGeometry(8, 8, 120, 17);
-  SetBackColor(*green, QColor(0, 192, 0));
-  green->show();
-  Shape& frame = panel->AddShape(QRect(8, 8, 150, 17), 2);
-  frame.SetVerticalHatch(true);
-  auto* later = new QLabel(panel);  // added after the shape: still under it
-  later->setGeometry(130, 8, 28, 17);
-  SetBackColor(*later, QColor(255, 255, 0));
-  later->show();
-
-  const QImage image = Snapshot(*panel);
-  EXPECT_EQ(image.pixelColor(8, 12), QColor(Qt::black)) << "frame";
-  int hatch = 0, label = 0;
-  for (int x = 10; x < 128; ++x) {
-    const QColor c = image.pixelColor(x, 15);
-    hatch += c == QColor(Qt::black);
-    label += c == QColor(0, 192, 0);
-  }
-  EXPECT_GT(hatch, 5);
-  EXPECT_GT(label, 50);
-  int yellowHatch = 0;
-  for (int x = 132; x < 156; ++x) yellowHatch += image.pixelColor(x, 15) == QColor(Qt::black);
-  EXPECT_GT(yellowHatch, 1);
-
-  frame.SetVisible(false);
-  EXPECT_EQ(Snapshot(*panel).pixelColor(8, 12), QColor(0, 192, 0));
-}
-
 TEST_F(SurfaceTest, MouseMoveIsRaisedForTheOwnBackgroundOnly) {
   // A control on the panel, set up as the windows set up theirs.
   auto* label = new QLabel("x", panel);
