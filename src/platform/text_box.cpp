@@ -106,8 +106,9 @@ void TextArea::ReplaceShownText(const QString& text) {
   edit.endEditBlock();
   shown->setUndoRedoEnabled(undo);
   shown->setModified(false);
-  // The caret at the start with nothing selected, scrolled into view.
-  QPlainTextEdit::setTextCursor(QTextCursor(shown));
+  // The caret at the start with nothing selected, scrolled into view. Moved, not set: setting
+  // a cursor would also show or hide the caret by the focus, which setPlainText leaves alone.
+  QPlainTextEdit::moveCursor(QTextCursor::Start);
 }
 
 void TextArea::OnDocumentTextChanged() {
