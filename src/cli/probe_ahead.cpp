@@ -57,7 +57,8 @@ void ProbeAhead::ProbeAll() {
     struct stat file {};
     std::optional<ProbeFacts> facts;
     if (opened && fstat(opened->Descriptor(), &file) == 0) {
-      facts = ProbeInProcess(opened->ToolPath(), opened->InputFormat());
+      facts = ProbeInProcess(opened->ToolPath(), opened->InputFormat(),
+                             ProbeReach::kHeaderWhereItTells);
     }
     const bool librariesLoaded = !opened || facts.has_value();
 

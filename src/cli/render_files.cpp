@@ -89,7 +89,18 @@ class InterruptStop {
 ProbeFacts Probe(const std::string& programFolder, const SourceFile& source,
                  std::optional<ProbeFacts> foundAhead) {
   if (foundAhead) return *foundAhead;
-  return ProbeSource(programFolder, source, [] { return Interrupted(); });
+  return ProbeSource(
+      programFolder, source, [] { return Interrupted(); }, ProbeReach::kHeaderWhereItTells);
+}
+
+// The render's ffmpeg, which reads its source whole, names the codecs the probe of the header
+// found.
+bool CodecsConfirmed(const std::string& outputs, const ProbeFacts& probed) {
+  const std::optional<std::vector<std::string>> read = ReadInputAudioCodecs(outputs);
+  if (!read) return false;
+  std::vector<std::string> codecs;
+  for (const AudioStreamFacts& stream : probed.audioStreams) codecs.push_back(stream.codec);
+  return *read == codecs;
 }
 
 // The whole seconds of the probe's duration; nothing when unknown or zero.
@@ -213,41 +224,61 @@ class SourceRenderer {
     std::string detail;
     std::optional<SourceFile> opened = OpenSourceToRender(plan.sourcePath, refusal, detail);
     if (!opened) return Refused(source, Words(refusal, {{}, {}, {}, detail}));
-    const ProbeFacts probed = Probe(programFolder_, *opened, ahead.Take(index, *opened));
+    ProbeFacts probed = Probe(programFolder_, *opened, ahead.Take(index, *opened));
     if (Interrupted()) return Interruption(source);
     if (ProbedNoAudioStream(probed)) return Failed(source, Words(RenderRefusal::kNoAudioStream));
 
-    StagedOutput::Problem problem;
-    std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, problem);
-    if (!staged) {
-      return Refused(source, Words(RefusalFor(problem.refusal),
-                                   {shown, request_.outFolder, {}, problem.reason}));
-    }
+    for (;;) {
+      StagedOutput::Problem problem;
+      std::optional<StagedOutput> staged = StagedOutput::Create(outputPath, problem);
+      if (!staged) {
+        return Refused(source, Words(RefusalFor(problem.refusal),
+                                     {shown, request_.outFolder, {}, problem.reason}));
+      }
 
-    progress_.Started(index, DurationSeconds(probed));
-    ProgressFeed feed(progress_, index);
-    DOSOutputs runner;
-    InterruptStop stop(runner);
-    runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
-        [&feed, &stop](const std::string& chunk) {
-          feed.Receive(chunk);
-          stop.Check();
-        }));
-    const int rate = probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate;
-    SourceRender render(std::move(*opened), plan.sourcePath, source, probed, rate,
-                        std::move(*staged), shown);
-    render.Prepare(runner, programFolder_, state_.MasterGain, state_.BuiltChain);
-    runner.ExecuteCommand();
-    if (Interrupted()) return Interruption(source);
+      progress_.Started(index, DurationSeconds(probed));
+      ProgressFeed feed(progress_, index);
+      DOSOutputs runner;
+      InterruptStop stop(runner);
+      runner.SubscribeReceiveOutputs(std::make_shared<const DOSOutputs::ReceiveOutputsHandler>(
+          [&feed, &stop](const std::string& chunk) {
+            feed.Receive(chunk);
+            stop.Check();
+          }));
+      const int rate = probed.audioStreams.empty() ? 0 : probed.audioStreams.front().sampleRate;
+      SourceRender render(std::move(*opened), plan.sourcePath, source, probed, rate,
+                          std::move(*staged), shown);
+      render.Prepare(runner, programFolder_, state_.MasterGain, state_.BuiltChain);
+      runner.ExecuteCommand();
+      if (Interrupted()) return Interruption(source);
 
-    const RenderOutcome outcome = render.Finish(runner, false, request_.overwrite);
-    if (outcome.written) {
-      NoteWritten(outputPath);
-      return Done(source, shown, outcome, probed);
+      // What the header alone told holds when the render read the same codecs; otherwise the
+      // source is probed whole, and where that tells more, rendered again with what it tells
+      // (this render's staged file goes with it).
+      if (probed.codecsFromHeader && !CodecsConfirmed(runner.Outputs(), probed)) {
+        ProbeFacts whole =
+            ProbeSource(programFolder_, render.Source(), [] { return Interrupted(); });
+        if (Interrupted()) return Interruption(source);
+        probed.codecsFromHeader = false;
+        if (whole != probed) {
+          probed = std::move(whole);
+          if (ProbedNoAudioStream(probed)) {
+            return Failed(source, Words(RenderRefusal::kNoAudioStream));
+          }
+          opened = render.ReleaseSource();
+          continue;
+        }
+      }
+
+      const RenderOutcome outcome = render.Finish(runner, false, request_.overwrite);
+      if (outcome.written) {
+        NoteWritten(outputPath);
+        return Done(source, shown, outcome, probed);
+      }
+      if (outcome.refusal == RenderRefusal::kOutputTaken) return skipped;
+      if (outcome.refusal) return Failed(source, Words(*outcome.refusal, outcome.names));
+      return Failed(source, outcome.reason);
     }
-    if (outcome.refusal == RenderRefusal::kOutputTaken) return skipped;
-    if (outcome.refusal) return Failed(source, Words(*outcome.refusal, outcome.names));
-    return Failed(source, outcome.reason);
   }
 
  private:

@@ -113,6 +113,26 @@ std::vector<unsigned> ListedStreams(const AVFormatContext& context) {
   return listed;
 }
 
+// What the header-only reading reads of the samples: the first packet of a WAV file.
+constexpr const char* kHeaderProbeSize = "4096";
+
+// A WAV file of linear PCM audio alone, whose header tells all the probe gives but whether the
+// samples are a compressed stream in disguise.
+bool HeaderTellsAll(const FfmpegFunctions& av, const AVFormatContext& context) {
+  if (context.iformat == nullptr || std::string_view(context.iformat->name) != "wav" ||
+      context.nb_streams == 0) {
+    return false;
+  }
+  for (unsigned i = 0; i < context.nb_streams; ++i) {
+    const AVCodecParameters& stream = *context.streams[i]->codecpar;
+    if (stream.codec_type != AVMEDIA_TYPE_AUDIO ||
+        std::string_view(av.codecName(stream.codec_id)).rfind("pcm_", 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Closes the opened source on every way out.
 class OpenedSource {
  public:
@@ -129,8 +149,8 @@ class OpenedSource {
 
 }  // namespace
 
-std::optional<ProbeFacts> ProbeInProcess(const std::string& source,
-                                         const std::string& inputFormat) {
+std::optional<ProbeFacts> ProbeInProcess(const std::string& source, const std::string& inputFormat,
+                                         ProbeReach reach) {
   const FfmpegFunctions* libraries = FfmpegLibraries();
   if (libraries == nullptr) return std::nullopt;
   const FfmpegFunctions& av = *libraries;
@@ -150,15 +170,29 @@ std::optional<ProbeFacts> ProbeInProcess(const std::string& source,
     return facts;
   }
   // ffprobe opens the source with every program of an MPEG transport stream looked for.
-  AVDictionary* options = nullptr;
-  av.setOption(&options, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
+  const auto open = [&](bool headerOnly) {
+    AVDictionary* options = nullptr;
+    av.setOption(&options, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
+    if (headerOnly) av.setOption(&options, "probesize", kHeaderProbeSize, 0);
+    AVFormatContext* context = nullptr;
+    const int opened = av.openInput(&context, source.c_str(), format, &options);
+    av.freeOptions(&options);
+    return opened < 0 ? nullptr : context;
+  };
   AVFormatContext* context = nullptr;
-  const int opened = av.openInput(&context, source.c_str(), format, &options);
-  av.freeOptions(&options);
-  if (opened < 0) return facts;
+  if (reach == ProbeReach::kHeaderWhereItTells && (context = open(true)) != nullptr) {
+    facts.codecsFromHeader = HeaderTellsAll(av, *context);
+    // Any other source is opened again to be read whole.
+    if (!facts.codecsFromHeader) av.closeInput(&context);
+  }
+  if (context == nullptr && (context = open(false)) == nullptr) return facts;
   const OpenedSource opening(av, context);
-  // ffprobe says nothing more of a source whose streams it cannot read than the error.
-  if (av.findStreamInfo(context, nullptr) < 0) return facts;
+  if (av.findStreamInfo(context, nullptr) < 0) {
+    // What the header alone could not give, the whole may.
+    if (facts.codecsFromHeader) return ProbeInProcess(source, inputFormat, ProbeReach::kWhole);
+    // ffprobe says nothing more of a source whose streams it cannot read than the error.
+    return facts;
+  }
 
   facts.duration = DurationText(context->duration);
   facts.durationSeconds = DurationSeconds(context->duration);

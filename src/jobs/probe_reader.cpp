@@ -166,6 +166,30 @@ std::optional<PictureStreamFacts> ReadPictureStreamLine(std::string_view line) {
   return picture;
 }
 
+std::optional<std::vector<std::string>> ReadInputAudioCodecs(std::string_view output) {
+  bool inInput = false;
+  std::optional<std::vector<std::string>> codecs;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = output.size();
+    const std::string_view line = output.substr(start, end - start);
+    start = end + 1;
+    if (!inInput) {
+      inInput = line.rfind("Input #0,", 0) == 0;
+      if (inInput) codecs.emplace();
+      continue;
+    }
+    // The input's lines are indented; the first line that is not ends them.
+    if (line.empty()) continue;
+    if (line.front() != ' ') break;
+    if (const std::optional<AudioStreamFacts> stream = ReadAudioStreamLine(line)) {
+      codecs->push_back(stream->codec);
+    }
+  }
+  return codecs;
+}
+
 void ProbeReader::Receive(std::string_view chunk) {
   if (facts_.ended) return;
   facts_.ended = chunk.empty();

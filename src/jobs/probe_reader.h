@@ -50,6 +50,11 @@ struct ProbeFacts {
   std::vector<PictureStreamFacts> pictures;
   // The probe's output has ended, so the list above is the whole list.
   bool ended = false;
+  // The codecs are the ones the file's header names, as the probe looked no further; a reading
+  // of the content (the render's own) is to confirm them (ProbeReach::kHeaderWhereItTells).
+  bool codecsFromHeader = false;
+
+  bool operator==(const ProbeFacts&) const = default;
 };
 
 // Reads ffprobe's output as it arrives, one runner chunk after another; the empty chunk that
@@ -74,5 +79,11 @@ std::optional<AudioStreamFacts> ReadAudioStreamLine(std::string_view line);
 // The attached picture a stream line describes; nothing for another kind of line (a video
 // that is no attached picture included).
 std::optional<PictureStreamFacts> ReadPictureStreamLine(std::string_view line);
+
+// The codecs of the audio streams that ffmpeg's own output says it reads from its first input,
+// in their order, from the "Input #0" lines it prints before it starts ("Stream #0:0: Audio:
+// mp3 ([1][0][0][0] / 0x0001), ..."); nothing when the output holds no such lines (ffmpeg did
+// not get as far as opening the input).
+std::optional<std::vector<std::string>> ReadInputAudioCodecs(std::string_view output);
 
 }  // namespace veq

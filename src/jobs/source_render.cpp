@@ -20,8 +20,9 @@ void PrepareProbe(DOSOutputs& runner, const std::string& programFolder, const So
 }
 
 ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source,
-                       const std::function<bool()>& stopWanted) {
-  if (std::optional<ProbeFacts> facts = ProbeInProcess(source.ToolPath(), source.InputFormat())) {
+                       const std::function<bool()>& stopWanted, ProbeReach reach) {
+  if (std::optional<ProbeFacts> facts =
+          ProbeInProcess(source.ToolPath(), source.InputFormat(), reach)) {
     return *facts;
   }
   ProbeReader reader;

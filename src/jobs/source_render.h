@@ -7,6 +7,7 @@
 
 #include "core/eq_chain.h"
 #include "jobs/dos_outputs.h"
+#include "jobs/in_process_probe.h"
 #include "jobs/probe_reader.h"
 #include "jobs/render_job.h"
 #include "jobs/render_refusal.h"
@@ -19,10 +20,11 @@ namespace veq {
 void PrepareProbe(DOSOutputs& runner, const std::string& programFolder, const SourceFile& source);
 
 // What the probe says of a source: FFmpeg's libraries read it in this process when they can be
-// loaded, else ffprobe does; nothing is known when ffprobe could not start. ffprobe is stopped
-// as soon as it writes once `stopWanted` says so.
+// loaded (as far as `reach` says), else ffprobe does; nothing is known when ffprobe could not
+// start. ffprobe is stopped as soon as it writes once `stopWanted` says so.
 ProbeFacts ProbeSource(const std::string& programFolder, const SourceFile& source,
-                       const std::function<bool()>& stopWanted);
+                       const std::function<bool()>& stopWanted,
+                       ProbeReach reach = ProbeReach::kWhole);
 
 // How one render ended, and what the finished file holds.
 struct RenderOutcome {
@@ -59,6 +61,9 @@ class SourceRender {
   RenderOutcome Finish(const DOSOutputs& runner, bool stopped, bool replace);
 
   const StagedOutput& Staged() const { return staged_; }
+  const SourceFile& Source() const { return source_; }
+  // The source for another render, from a render that is not to be finished.
+  SourceFile ReleaseSource() { return std::move(source_); }
 
  private:
   SourceFile source_;

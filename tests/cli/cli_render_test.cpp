@@ -12,6 +12,7 @@
 #include "cli/cli_fixture.h"
 #include "cli/cli_process.h"
 #include "support/audio_tools.h"
+#include "support/odd_sources.h"
 #include "support/restricted_folders.h"
 #include "support/result_texts.h"
 #include "support/temp_dir.h"
@@ -178,6 +179,32 @@ TEST_F(CliRenderTest, ASourceReplacedAfterItWasProbedAheadIsProbedAgain) {
             "done: out/later.wav (20K band left out at 44100Hz)\n")
       << "no cut-short note from the first file's duration, no 48 kHz chain";
   EXPECT_NEAR(test::ProbeDurationSeconds(out / "later.wav").value_or(0), 1.0, 0.02);
+}
+
+// A batch probes a PCM WAV's header alone and lets the render's ffmpeg, which reads on, confirm
+// the codec: where it reads something else the source is probed whole and rendered again, so
+// the output is what the whole probe's facts make of it (the source's MP3 kept, as for any MP3
+// in a WAV), never the PCM the header promised.
+TEST_F(CliRenderTest, ASourceWhoseSamplesAreNotWhatItsHeaderSaysIsRenderedAsFfmpegReadsIt) {
+  test::MakeMp3DisguisedAsPcmWav(folders.work / "disguised.wav");
+  ASSERT_EQ(test::ProbeStreams(folders.work / "disguised.wav"),
+            (std::vector<test::StreamInfo>{{"audio", "mp3"}}));
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    // With two at once the second is probed ahead of its turn.
+    const test::CliRun run =
+        Run({"--render", "1", "tone.wav", "disguised.wav", "--out", "out", "--jobs", jobs});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(test::WithoutPeaks(run.out), "done: out/tone.wav\ndone: out/disguised.wav\n");
+    EXPECT_EQ(Listing(out), (std::vector<std::string>{"disguised.wav", "tone.wav"}));
+    EXPECT_EQ(test::ProbeStreams(out / "disguised.wav"),
+              (std::vector<test::StreamInfo>{{"audio", "mp3"}}));
+    EXPECT_EQ(test::ProbeStreams(out / "tone.wav"),
+              (std::vector<test::StreamInfo>{{"audio", "pcm_s16le"}}));
+    EXPECT_NEAR(test::DecodedSeconds(out / "disguised.wav"), 2.0, 0.1);
+  }
 }
 
 TEST_F(CliRenderTest, NamesTheFileSystemCannotHoldAreRefusedBeforeRendering) {

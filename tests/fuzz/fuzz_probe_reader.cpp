@@ -1,6 +1,7 @@
 // Fuzzes the reader of ffprobe's output: the same output cut into chunks anywhere reads the
 // same facts as when it comes whole, nothing of a line counts before its end has arrived, and
-// every audio stream line the probe could print reads back to the facts written into it.
+// every audio stream line the probe could print reads back to the facts written into it; the
+// input's codecs a render's ffmpeg names are read from its input's lines alone.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -133,6 +134,32 @@ void CheckStreamLineReadsBack(FuzzedDataProvider& provider) {
               facts.duration == "60",
           "a probe output with the line reads its stream");
   CheckChunks(output, {provider.ConsumeIntegralInRange<std::size_t>(0, output.size())}, facts);
+  // As the input's line of a render's ffmpeg: read while it is indented, as the input's lines are.
+  const bool indented = line.front() == ' ';
+  Require(veq::ReadInputAudioCodecs(output) ==
+              (indented ? std::vector<std::string>{expected.codec} : std::vector<std::string>{}),
+          "an input's indented stream line gives its codec");
+}
+
+// The input's codecs a render's ffmpeg names: only with an "Input #0," line, and only of the
+// audio stream lines the whole output holds.
+void CheckInputCodecs(std::string_view output, const veq::ProbeFacts& whole) {
+  bool inputLine = false;
+  for (std::string_view rest = output; !rest.empty();) {
+    const std::size_t end = rest.find_first_of("\r\n");
+    inputLine = inputLine || rest.substr(0, end).rfind("Input #0,", 0) == 0;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  const std::optional<std::vector<std::string>> codecs = veq::ReadInputAudioCodecs(output);
+  Require(codecs.has_value() == inputLine, "input codecs come with an input's first line");
+  if (!codecs) return;
+  Require(codecs->size() <= whole.audioStreams.size(), "input codecs are of audio stream lines");
+  for (const std::string& codec : *codecs) {
+    Require(std::any_of(whole.audioStreams.begin(), whole.audioStreams.end(),
+                        [&](const veq::AudioStreamFacts& stream) { return stream.codec == codec; }),
+            "an input codec is an audio stream line's");
+  }
 }
 
 }  // namespace
@@ -158,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::size_t> cuts(provider.ConsumeIntegralInRange(0, 16));
   for (std::size_t& cut : cuts) cut = provider.ConsumeIntegralInRange<std::size_t>(0, size);
   CheckChunks(output, cuts, whole);
+  CheckInputCodecs(output, whole);
   CheckStreamLineReadsBack(provider);
   return 0;
 }

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "jobs/tool_lines.h"
 #include "support/audio_tools.h"
+#include "support/odd_sources.h"
 #include "support/temp_dir.h"
 
 namespace veq {
@@ -112,6 +114,7 @@ std::vector<Source> Sources() {
       {"text.txt", Bytes("Not a sound at all.\n"), 0, ""},
       {"empty.wav", Bytes(""), 0, ""},
       {"cut.wav", CutWav(100000), 1, "2 channels", 0, true},
+      {"disguised.wav", test::MakeMp3DisguisedAsPcmWav, 1, "stereo"},
       {"cut-in-header.wav", CutWav(30), 0, ""},
       {"missing.wav", nullptr, 0, ""},
   };
@@ -171,6 +174,35 @@ TEST_F(InProcessProbeTest, FindsWhatFfprobeSaysFieldByField) {
     ASSERT_TRUE(inProcess.has_value()) << "FFmpeg's libraries could not be loaded";
     ExpectSameFacts(*inProcess, probed, source.name);
   }
+}
+
+// A batch probes the header alone where it tells all but the codecs, which the render then
+// confirms: the facts of the header are those of the whole but for the disguised stream.
+TEST_F(InProcessProbeTest, TheHeaderAloneTellsWhatTheWholeTellsOfPcmWavFilesOnly) {
+  const std::set<std::string> pcmWav = {"no-mask.wav", "mask.wav",  "mono.wav", "six.wav",
+                                        "24-bit.wav",  "float.wav", "cut.wav",  "disguised.wav"};
+  for (const Source& source : Sources()) {
+    SCOPED_TRACE(source.name);
+    const std::optional<ProbeFacts> whole = ProbeInProcess(Path(source));
+    std::optional<ProbeFacts> header =
+        ProbeInProcess(Path(source), {}, ProbeReach::kHeaderWhereItTells);
+    ASSERT_TRUE(whole && header);
+    EXPECT_FALSE(whole->codecsFromHeader);
+    EXPECT_EQ(header->codecsFromHeader, pcmWav.count(source.name) == 1);
+    header->codecsFromHeader = false;
+    if (std::string(source.name) != "disguised.wav") {
+      ExpectSameFacts(*header, *whole, source.name);
+      EXPECT_EQ(*header, *whole);
+    }
+  }
+  // The header says PCM; the whole, like ffmpeg, reads MP3 frames.
+  const std::optional<ProbeFacts> header =
+      ProbeInProcess((dir_ / "disguised.wav").string(), {}, ProbeReach::kHeaderWhereItTells);
+  const std::optional<ProbeFacts> whole = ProbeInProcess((dir_ / "disguised.wav").string());
+  ASSERT_EQ(header->audioStreams.size(), 1u);
+  ASSERT_EQ(whole->audioStreams.size(), 1u);
+  EXPECT_EQ(header->audioStreams.front().codec, "pcm_s16le");
+  EXPECT_EQ(whole->audioStreams.front().codec, "mp3");
 }
 
 TEST_F(InProcessProbeTest, SourcesThatCannotBeReadEndWithNothingKnown) {

@@ -224,3 +224,51 @@ TEST(ProbeReaderTest, ReadsTheRealProbe) {
 
 }  // namespace
 }  // namespace veq
+
+namespace veq {
+namespace {
+
+// What a render's own ffmpeg says it reads: the input's audio codecs, not the output's.
+TEST(InputAudioCodecsTest, ReadsTheInputsStreamsFromARealRender) {
+  test::TempDir dir;
+  const std::string source = (dir / "two.mka").string();
+  ASSERT_EQ(
+      test::RunTool({"ffmpeg",    "-hide_banner", "-y",    "-f",     "lavfi",          "-i",
+                     "sine=d=1",  "-f",           "lavfi", "-i",     "sine=f=500:d=1", "-map",
+                     "0",         "-map",         "1",     "-c:a:0", "flac",           "-c:a:1",
+                     "libvorbis", source})
+          .exit_code,
+      0);
+  const test::ToolResult render = test::RunTool({"ffmpeg", "-y", "-i", source, "-af", "volume=0.8",
+                                                 "-map", "0:a:0", (dir / "out.wav").string()});
+  ASSERT_EQ(render.exit_code, 0) << render.output;
+  EXPECT_EQ(ReadInputAudioCodecs(render.output), (std::vector<std::string>{"flac", "vorbis"}));
+
+  const test::ToolResult missing =
+      test::RunTool({"ffmpeg", "-y", "-i", (dir / "missing.wav").string(), "-af", "volume=0.8",
+                     (dir / "none.wav").string()});
+  EXPECT_NE(missing.exit_code, 0);
+  EXPECT_FALSE(ReadInputAudioCodecs(missing.output));
+}
+
+TEST(InputAudioCodecsTest, TheInputsLinesEndAtTheFirstLineNotIndented) {
+  const std::string output =
+      "ffmpeg version 5.1\n"
+      "Input #0, wav, from '/proc/self/fd/7':\r\n"
+      "  Duration: 00:00:00.69, bitrate: 1411 kb/s\n"
+      "  Stream #0:0: Audio: mp3 ([1][0][0][0] / 0x0001), 44100 Hz, stereo, fltp, 1411 kb/s\n"
+      "    Metadata:\n"
+      "      title           : Stream #0:1: Audio: aac, 44100 Hz, mono\n"
+      "  Stream #0:1: Video: png, rgb24(pc), 64x64, 90k tbn (attached pic)\n"
+      "Stream mapping:\n"
+      "  Stream #0:0 -> #0:0 (mp3 (mp3float) -> pcm_s16le (native))\n"
+      "Output #0, wav, to '/proc/self/fd/9':\n"
+      "  Stream #0:0: Audio: pcm_s16le ([1][0][0][0] / 0x0001), 44100 Hz, stereo, s16\n";
+  EXPECT_EQ(ReadInputAudioCodecs(output), (std::vector<std::string>{"mp3"}));
+  EXPECT_EQ(ReadInputAudioCodecs("Input #0, wav, from 'x':\n  Duration: N/A\nStream mapping:\n"),
+            std::vector<std::string>{});
+  EXPECT_FALSE(ReadInputAudioCodecs("x: No such file or directory\n"));
+}
+
+}  // namespace
+}  // namespace veq

@@ -1,5 +1,6 @@
 #include "support/odd_sources.h"
 
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,6 +23,24 @@ void Ffmpeg(std::vector<std::string> arguments) {
 void MakeHeaderOnlyWav(const std::filesystem::path& file) {
   Ffmpeg({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "0", "-c:a", "pcm_s16le",
           file.string()});
+}
+
+void MakeMp3DisguisedAsPcmWav(const std::filesystem::path& file) {
+  const std::filesystem::path frames = file.string() + ".mp3";
+  Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-ac", "2", "-c:a", "libmp3lame",
+          "-b:a", "320k", "-write_xing", "0", "-id3v2_version", "0", "-f", "mp3", frames.string()});
+  const std::string data = ReadFileBytes(frames);
+  std::filesystem::remove(frames);
+  const auto little = [](std::uint32_t value, int bytes) {
+    std::string text;
+    for (int i = 0; i < bytes; ++i) text += static_cast<char>((value >> (8 * i)) & 0xff);
+    return text;
+  };
+  const auto size = static_cast<std::uint32_t>(data.size());
+  // RIFF, then the format chunk: PCM, 2 channels, 44100 Hz, 176400 bytes/s, blocks of 4, 16 bits.
+  WriteFileBytes(file, "RIFF" + little(36 + size, 4) + "WAVEfmt " + little(16, 4) + little(1, 2) +
+                           little(2, 2) + little(44100, 4) + little(176400, 4) + little(4, 2) +
+                           little(16, 2) + "data" + little(size, 4) + data);
 }
 
 void MakeCutShortMp3(const std::filesystem::path& file, double seconds, double kept) {

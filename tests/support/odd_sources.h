@@ -11,6 +11,11 @@ namespace veq::test {
 // A WAV header that announces 16-bit stereo sound, and no frame of it.
 void MakeHeaderOnlyWav(const std::filesystem::path& file);
 
+// A WAV file whose header says 2 s of 16-bit PCM stereo and whose samples are the frames of
+// 2 s of an MP3 at 320 kb/s: FFmpeg finds the MP3 stream only by reading 8 KB of the samples
+// (seven frames in a row), and then reads it as MP3.
+void MakeMp3DisguisedAsPcmWav(const std::filesystem::path& file);
+
 // An MP3 of `seconds` of noise whose header (the encoder's frame count) announces all of them,
 // cut after `kept` of its bytes, as a download that stopped: ffprobe reads the header's
 // duration, and the decoder ends where the bytes do.
