@@ -107,7 +107,7 @@ std::vector<double> SampleDuringPreview(Form1& form,
 
 // The band's key: to its top (+12 db) or its bottom (-12 db), in turn; the value it gives.
 int PressBandKey(Form1& form) {
-  Slider& slider = form.Slider1(kBand1k);
+  QSlider& slider = form.Slider1(kBand1k);
   const bool toTop = slider.value() != -12;
   QTest::keyClick(&slider, toTop ? Qt::Key_Home : Qt::Key_End);
   return toTop ? -12 : 12;

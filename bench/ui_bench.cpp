@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "core/band_table.h"
+#include "platform/slider_style.h"
 #include "program_session.h"
 #include "ui/app_state.h"
 #include "ui/form1.h"
@@ -47,7 +48,7 @@ const char* EqWindowLabel(int shown) {
 void BandSliderStep(benchmark::State& state, Repaint repaint) {
   ProgramSession session;
   PrepareEqWindow(session, static_cast<int>(state.range(0)));
-  Slider& slider = session.form().Slider1(5);
+  QSlider& slider = session.form().Slider1(5);
   int step = 0;
   for (auto _ : state) {
     slider.setValue(step++ % 2 == 0 ? -3 : -2);
@@ -67,7 +68,7 @@ void BM_BandSliderStepPainted(benchmark::State& state) {
 void BandWidthStep(benchmark::State& state, Repaint repaint) {
   ProgramSession session;
   PrepareEqWindow(session, static_cast<int>(state.range(0)));
-  Slider& slider = session.form().Slider3();
+  QSlider& slider = session.form().Slider3();
   int step = 0;
   for (auto _ : state) {
     slider.setValue(step++ % 2 == 0 ? 2 : 1);
@@ -91,8 +92,8 @@ constexpr int kDragSteps = 30;
 void BM_BandWidthDragStep(benchmark::State& state) {
   ProgramSession session;
   PrepareEqWindow(session, static_cast<int>(state.range(0)));
-  Slider& slider = session.form().Slider3();
-  const QPoint start = slider.ThumbCentreAt(slider.value()).toPoint();
+  QSlider& slider = session.form().Slider3();
+  const QPoint start = ThumbCentreAt(slider, slider.value()).toPoint();
   QTest::mousePress(&slider, Qt::LeftButton, {}, start);
   ProcessEvents();
   int dx = 0;

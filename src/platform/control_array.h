@@ -16,10 +16,10 @@ namespace veq {
 // The array does not own its members: widgets belong to their Qt parent, lines to their
 // surface. Keep the array in the window that holds the controls.
 //
-//   ControlArray<Slider> bands;
-//   bands.Add(0, new Slider(Qt::Vertical, panel));
-//   bands.On(&Slider::Change, [this](int i) { UpdateBand(i); });
-//   bands.Load(1);  // a hidden copy of element 0, already wired to the handler
+//   ControlArray<Label> meters;
+//   meters.Add(0, new Label("", panel));
+//   meters.On(&Label::MouseUp, [this](int i) { ShowMeter(i); });
+//   meters.Load(1);  // a hidden copy of element 0, already wired to the handler
 template <class C>
 class ControlArray {
  public:
@@ -32,7 +32,7 @@ class ControlArray {
   }
 
   // Creates a member at run time as a copy of element 0 (same kind, container, limits,
-  // colours, font, caption), invisible until shown. Needs C::Clone(); sliders, labels and
+  // colours, font, caption), invisible until shown. Needs C::Clone(); labels and
   // lines have it. Loading a taken index returns that member unchanged. Throws
   // std::out_of_range when there is no element 0.
   C& Load(int index) {
@@ -50,7 +50,7 @@ class ControlArray {
   auto begin() const { return members_.begin(); }
   auto end() const { return members_.end(); }
 
-  // Handles one event (a signal without arguments, e.g. &Slider::Change) of every present
+  // Handles one event (a signal without arguments, e.g. &Button::Click) of every present
   // and future member. Give each event one handler.
   template <class Event>
   void On(Event event, std::function<void(int)> handler) {

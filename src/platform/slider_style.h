@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointF>
 #include <QProxyStyle>
+
+class QSlider;
 
 namespace veq {
 
@@ -23,5 +26,14 @@ class SliderStyle : public QProxyStyle {
 // One SliderStyle for every slider, made from the application's style on first use and
 // owned by the application.
 QStyle& SharedSliderStyle();
+
+// Makes a slider a track bar as the windows show them: drawn with the shared style, tick
+// marks below or to the right, a vertical slider's minimum at the top (its value grows
+// downwards, also for the arrow keys and the wheel), and its channel not filled up to the
+// thumb (the windows' own bars show the level).
+void MakeTrackBar(QSlider& slider);
+
+// The centre of the slider's thumb when it stands at a value, in the slider's pixels.
+QPointF ThumbCentreAt(const QSlider& slider, int value);
 
 }  // namespace veq

@@ -181,7 +181,8 @@ void Surface::paintEvent(QPaintEvent* event) {
     painter.setPen(QPen(look.color, look.width, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(look.x1, look.y1), QPointF(look.x2, look.y2));
   }
-  PaintBorder(painter);
+  // A border lies outside the contents; a repaint inside them leaves it be.
+  if (!contentsRect().contains(dirty)) PaintBorder(painter);
 }
 
 void Surface::PaintBorder(QPainter&) {}

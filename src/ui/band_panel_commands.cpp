@@ -29,7 +29,7 @@ BandPanelCommands::BandPanelCommands(Form1& window) : QObject(&window), window_(
   export_ = Add("exportSettingsAction", "Export Settings...", &Form1::ExportSettingsFile);
   window.Picture1(0).setToolTip(HoverHelp());
 
-  Panel& panel = window.Picture1(0);
+  QWidget& panel = window.Picture1(0);
   panel.setContextMenuPolicy(Qt::CustomContextMenu);
   connect(&panel, &QWidget::customContextMenuRequested, this,
           [this, &panel](const QPoint& at) { ShowMenu(panel.mapToGlobal(at)); });

@@ -2,6 +2,9 @@
 
 #include <QButtonGroup>
 #include <QColor>
+#include <QEvent>
+#include <QMouseEvent>
+#include <algorithm>
 
 #include "core/band_table.h"
 #include "core/equalizer_state.h"
@@ -31,8 +34,8 @@ Form1::Form1() : Window(nullptr, WindowKind::kMain) {
   BuildOptionsPanel();
   BuildStatusStrip();
   BuildFormControls();
-  Picture1(0).SetBackgroundPainter(
-      [this](QPainter& painter, const QRect& dirty) { PaintResponseCurve(painter, dirty); });
+  // A paint that comes before the queued settling brings the curve up to date itself.
+  Bands().SetBeforePaint([this] { RefreshResponseCurve(); });
   model_.SetObserver([this](const EqualizerChanges& changes) { ShowChanges(changes); });
   // Designed values raise no events; handlers take over from here.
   WireHandlers();
@@ -45,39 +48,70 @@ void Form1::WireHandlers() {
   connect(this, &Window::Resize, this, &Form1::Form_Resize);
   connect(this, &Surface::MouseMove, this, &Form1::Form_MouseMove);
 
-  command1_.On(&Button::Click, [this](int i) { Command1_Click(i); });
+  for (const auto& [index, button] : command1_) {
+    connect(button, &QPushButton::clicked, this, [this, i = index] { Command1_Click(i); });
+  }
   // The option groups tell the user's clicks, also on the selected option; selecting an
   // option to show the model tells nothing.
   connect(OptionGroup(option1_), &QButtonGroup::idClicked, this, &Form1::Option1_Click);
   // Every way of closing the main window ends the program; a close is never cancelled.
   connect(this, &Window::Unloading, this, &Form1::CleanUnload);
 
-  slider1_.On(&Slider::Scroll, [this](int i) { Slider1_Change(i); });
-  slider1_.On(&Slider::Change, [this](int i) { Slider1_Change(i); });
-  slider1_.On(&Slider::MouseMove, [this](int i) { Slider1_MouseMove(i); });
-  connect(slider2_, &Slider::Scroll, this, &Form1::Slider2_Change);
-  connect(slider2_, &Slider::Change, this, &Form1::Slider2_Change);
-  connect(slider2_, &Slider::MouseMove, this, &Form1::Slider2_MouseMove);
-  connect(slider3_, &Slider::Scroll, this, &Form1::Slider3_Change);
-  connect(slider3_, &Slider::Change, this, &Form1::Slider3_Change);
+  connect(slider2_, &QSlider::valueChanged, this, &Form1::Slider2_Change);
+  OnMouseMove(*slider2_, [this] { Slider2_MouseMove(); });
+  connect(slider3_, &QSlider::valueChanged, this, &Form1::Slider3_Change);
 
-  label4_.On(&Label::MouseUp, [this](int i) { Label4_MouseUp(i); });
-  label4_.On(&Label::MouseMove, [this](int i) { Label4_MouseMove(i); });
+  for (const auto& [index, label] : label4_) {
+    OnMouseMove(*label, [this, i = index] { Label4_MouseMove(i); });
+  }
   connect(OptionGroup(option2_), &QButtonGroup::idClicked, this, &Form1::Option2_Click);
   connect(OptionGroup(option3_), &QButtonGroup::idClicked, this, &Form1::Option3_Click);
-  option3_.On(&OptionButton::MouseMove, [this](int i) { Option3_MouseMove(i); });
-  connect(check1_, &CheckBox::Click, this, &Form1::Check1_Click);
+  for (const auto& [index, option] : option3_) {
+    OnMouseMove(*option, [this, i = index] { Option3_MouseMove(i); });
+  }
+  connect(check1_, &QCheckBox::toggled, this, &Form1::Check1_Click);
 
-  picture1_.On(&Surface::MouseMove, [this](int i) { Picture1_MouseMove(i); });
+  connect(bandPanel_, &BandPanel::MouseMove, this, [this] { Picture1_MouseMove(0); });
+  for (const auto& [index, panel] : picture1_) {
+    connect(panel, &Surface::MouseMove, this, [this, i = index] { Picture1_MouseMove(i); });
+  }
   connect(picture4_, &Surface::MouseMove, this, &Form1::Picture4_MouseMove);
   connect(text1_, &TextBox::MouseMove, this, &Form1::Text1_MouseMove);
 
   connect(timer3_, &Timer::Tick, this, &Form1::Timer3_Timer);
 }
 
+void Form1::OnMouseMove(QWidget& control, std::function<void()> onMove) {
+  mouseMoves_[&control] = std::move(onMove);
+  control.setMouseTracking(true);
+  control.installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  const bool mouse = type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                     type == QEvent::MouseButtonRelease;
+  const auto move = mouse ? mouseMoves_.find(watched) : mouseMoves_.end();
+  if (move == mouseMoves_.end()) return Window::eventFilter(watched, event);
+  if (type == QEvent::MouseMove) {
+    move->second();
+    return false;  // the control's own handling goes on: a slider's drag
+  }
+  // A gain label takes the press, so that the release comes back to it, and a release over
+  // the label is its click.
+  auto* control = static_cast<QWidget*>(watched);
+  const auto gainLabel = std::find_if(label4_.begin(), label4_.end(), [control](const auto& entry) {
+    return entry.second == control;
+  });
+  if (gainLabel == label4_.end()) return false;
+  if (type == QEvent::MouseButtonRelease &&
+      control->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+    Label4_MouseUp(gainLabel->first);
+  }
+  return true;
+}
+
 void Form1::Form_Load() {
-  SetSliderTipActive(Slider2(), 0);
-  SetSliderTipActive(Slider3(), 0);
   ShowModel();
 }
 
@@ -117,7 +151,7 @@ void Form1::Option3_Click(int index) {
   model_.ChooseLowCut(index);
 }
 
-QButtonGroup* Form1::OptionGroup(const ControlArray<OptionButton>& options) {
+QButtonGroup* Form1::OptionGroup(const std::map<int, QRadioButton*>& options) {
   auto* group = new QButtonGroup(this);
   for (const auto& [index, option] : options) group->addButton(option, index);
   return group;
@@ -172,15 +206,16 @@ void Form1::ShowChanges(const EqualizerChanges& changes) {
 }
 
 void Form1::ShowBandPositions(const EqualizerChanges& changes) {
-  for (const auto& [band, slider] : slider1_) {
+  for (const auto& column : columns_) {
+    QSlider& slider = column->Slider();
     if (changes.bandLimits) {
-      slider->setMinimum(model_.BandMinimum());
-      slider->setMaximum(model_.BandMaximum());
-      slider->setTickInterval(model_.BandTickSpacing());
+      slider.setMinimum(model_.BandMinimum());
+      slider.setMaximum(model_.BandMaximum());
+      slider.setTickInterval(model_.BandTickSpacing());
     }
-    if (!changes.bands.test(band)) continue;
-    slider->setValue(model_.Band(band).position);
-    DrawBandBar(band);
+    if (!changes.bands.test(column->Band())) continue;
+    slider.setValue(model_.Band(column->Band()).position);
+    DrawBandBar(column->Band());
   }
 }
 
@@ -189,9 +224,9 @@ void Form1::ShowOptions(const EqualizerChanges& changes) {
   if (changes.lowCut) Option3(model_.LowCutMode()).setChecked(true);
   if (changes.preset) Option1(model_.CurrentPreset()).setChecked(true);
   if (changes.indicatorBars) {
-    const int value = model_.IndicatorBarsShown() ? 1 : 0;
-    if (Check1().Value() != value) Check1().SetValue(value);
-    for (const auto& [i, bar] : line4_) bar->SetVisible(model_.IndicatorBarsShown());
+    const bool shown = model_.IndicatorBarsShown();
+    if (Check1().isChecked() != shown) Check1().setChecked(shown);
+    for (const auto& column : columns_) column->ShowBar(shown);
   }
   if (changes.glide) Timer3().SetEnabled(model_.GlideRunning());
 }
@@ -235,9 +270,11 @@ void Form1::ShowTexts(const EqualizerChanges& changes) {
     if (!changes.Text(which)) continue;
     const QString text = QString::fromStdString(model_.Text(which));
     QWidget* control = TextControl(which);
-    if (auto* label = qobject_cast<Label*>(control)) {
-      label->SetCaption(text);
-    } else if (auto* button = qobject_cast<Button*>(control)) {
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      label->setText(text);
+      // The gain read-out takes the size of its text.
+      if (label == label4_.at(3)) label->adjustSize();
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
       button->setText(text);
     }
   }

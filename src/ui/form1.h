@@ -1,9 +1,16 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,18 +27,14 @@
 #include "jobs/probe_reader.h"
 #include "jobs/runner_slot.h"
 #include "jobs/tool_lines.h"
-#include "platform/button.h"
-#include "platform/check_box.h"
-#include "platform/control_array.h"
-#include "platform/label.h"
-#include "platform/option_button.h"
 #include "platform/panel.h"
-#include "platform/slider.h"
 #include "platform/surface.h"
 #include "platform/text_box.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "presets/preset_store.h"
+#include "ui/band_column.h"
+#include "ui/band_panel.h"
 #include "ui/curve_strokes.h"
 #include "ui/output_warning.h"
 #include "ui/response_curve.h"
@@ -73,43 +76,44 @@ class Form1 : public Window {
     kValueStatus = 7,      // the band's value, or a warning about the output
   };
 
-  // Band panel.
-  Panel& Picture1(int index) const {
-    return picture1_[index];
-  }  // 0 bands, 1 commands,
-     // 2 options, 3 range options
-  Slider& Slider1(int index) const { return slider1_[index]; }
-  Label& Label1(int index) const { return label1_[index]; }  // band frequency labels
-  Label& Label2(int index) const { return label2_[index]; }  // 0 top, 1 bottom of the scale
-  Line& Line4(int index) const { return line4_[index]; }     // band indicator bars
-  Line& Line1() const { return *line1_; }                    // centre (0 dB) line
+  // Band panel. Picture1(0) is the band panel, 1 the commands, 2 the options, 3 the range
+  // options.
+  QWidget& Picture1(int index) const {
+    return index == 0 ? static_cast<QWidget&>(*bandPanel_) : *picture1_.at(index);
+  }
+  BandPanel& Bands() const { return *bandPanel_; }
+  QSlider& Slider1(int index) const { return columns_.at(index)->Slider(); }
+  QLabel& Label1(int index) const { return columns_.at(index)->Label(); }  // band frequencies
+  QLabel& Label2(int index) const { return *label2_.at(index); }  // 0 top, 1 bottom of the scale
+  const PanelLine& Line4(int index) const { return columns_.at(index)->Bar(); }  // band bars
+  const PanelLine& Line1() const { return bandPanel_->Line(line1_); }  // centre (0 dB) line
 
   // Command panel.
   TextBox& Text1() const { return *text1_; }
-  Button& Command1(int index) const { return command1_[index]; }  // CommandIndex
-  bool HasCommand1(int index) const { return command1_.Contains(index); }
-  Slider& Slider2() const { return *slider2_; }              // master gain
-  Slider& Slider3() const { return *slider3_; }              // bandwidth
-  Label& Label4(int index) const { return label4_[index]; }  // gain scale and read-out
-  Label& Label8(int index) const { return label8_[index]; }  // bandwidth scale and read-out
-  Line& Line10() const { return *line10_; }                  // gain bar
-  Line& Line9() const { return *line9_; }                    // gain centre tick
+  QPushButton& Command1(int index) const { return *command1_.at(index); }  // CommandIndex
+  bool HasCommand1(int index) const { return command1_.count(index) != 0; }
+  QSlider& Slider2() const { return *slider2_; }                  // master gain
+  QSlider& Slider3() const { return *slider3_; }                  // bandwidth
+  QLabel& Label4(int index) const { return *label4_.at(index); }  // gain scale and read-out
+  QLabel& Label8(int index) const { return *label8_.at(index); }  // bandwidth scale, read-out
+  Line& Line10() const { return *line10_; }                       // gain bar
+  Line& Line9() const { return *line9_; }                         // gain centre tick
 
   // Options panel.
-  Label& Label3(int index) const { return label3_[index]; }  // headings
-  Label& Label5() const { return *label5_; }
-  OptionButton& Option1(int index) const { return option1_[index]; }  // presets, 0 = none
-  OptionButton& Option2(int index) const { return option2_[index]; }  // range
-  OptionButton& Option3(int index) const { return option3_[index]; }  // low cut
+  QLabel& Label3(int index) const { return *label3_.at(index); }  // headings
+  QLabel& Label5() const { return *label5_; }
+  QRadioButton& Option1(int index) const { return *option1_.at(index); }  // presets, 0 = none
+  QRadioButton& Option2(int index) const { return *option2_.at(index); }  // range
+  QRadioButton& Option3(int index) const { return *option3_.at(index); }  // low cut
   Panel& Picture3() const { return *picture3_; }
-  CheckBox& Check1() const { return *check1_; }
+  QCheckBox& Check1() const { return *check1_; }
 
   // Status strip and form-level controls.
   Panel& Picture4() const { return *picture4_; }
-  Label& Label7(int index) const { return label7_[index]; }  // StatusIndex
-  Label& Label9(int index) const { return label9_[index]; }  // band numbers
-  Label& Label6() const { return *label6_; }                 // hover marker
-  Timer& Timer3() const { return *timer3_; }                 // the flattening glide
+  QLabel& Label7(int index) const { return *label7_.at(index); }            // StatusIndex
+  QLabel& Label9(int index) const { return columns_.at(index)->Number(); }  // band numbers
+  QLabel& Label6() const { return *label6_; }                               // hover marker
+  Timer& Timer3() const { return *timer3_; }                                // the flattening glide
 
   // The equalizer the window shows.
   const EqualizerModel& Model() const { return model_; }
@@ -176,7 +180,7 @@ class Form1 : public Window {
   void Slider2_MouseMove();
   void Text1_MouseMove();
 
-  int BandSliderCount() const { return slider1_.Count(); }
+  int BandSliderCount() const { return static_cast<int>(columns_.size()); }
 
   // A note in the status strip on what the user just did; it stands over the band read-out
   // and the output warning until the next change of a setting.
@@ -218,6 +222,9 @@ class Form1 : public Window {
   // a target curve is imported.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The mouse over the controls: each takes the moves over it (and a gain label its
+  // release) as its own, and a move over a control never reaches the panel beneath.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The designed layout, container by container.
@@ -226,9 +233,15 @@ class Form1 : public Window {
   void BuildOptionsPanel();
   void BuildStatusStrip();
   void BuildFormControls();
+  // Each control's object name is its name in the window's design: "Slider1(5)",
+  // "Command1(8)", "Label7(4)", "Check1".
+  void NameControls();
   void WireHandlers();
-  // The exclusive group of an option array, each option by its index.
-  QButtonGroup* OptionGroup(const ControlArray<OptionButton>& options);
+  // The exclusive group of options, each option by its index.
+  QButtonGroup* OptionGroup(const std::map<int, QRadioButton*>& options);
+  // Has the control tell `onMove` of the mouse moving over it, with or without a button
+  // held.
+  void OnMouseMove(QWidget& control, std::function<void()> onMove);
 
   // Shows what an intent of the model changed; the controls it sets raise no intents.
   void ShowChanges(const EqualizerChanges& changes);
@@ -271,7 +284,6 @@ class Form1 : public Window {
   // Recomputes the curve when it is marked or the panel has changed, and repaints the part
   // of the panel where its drawing changed.
   void RefreshResponseCurve();
-  void PaintResponseCurve(QPainter& painter, const QRect& dirty);
 
   // The preview that plays. Its players follow the settings live: every change goes to the
   // playing one as commands, and a change of the chain's shape has a new player take over
@@ -324,7 +336,9 @@ class Form1 : public Window {
   void ToggleCompare(bool& mode);
   // The bypass ends with a change of the settings; the player follows them again.
   void EndBypass();
-  void PaintShownTarget(QPainter& painter);
+  // The shown target at the curve's level, as the band panel draws it; empty while none is
+  // shown.
+  QPainterPath ShownTargetPath() const;
   void HideShownTarget();
 
   SettingsHistory history_;
@@ -335,35 +349,36 @@ class Form1 : public Window {
   std::optional<TargetCurve> shownTarget_;
   BandPanelCommands* commands_ = nullptr;
 
-  ControlArray<Panel> picture1_;
-  ControlArray<Slider> slider1_;
-  ControlArray<Label> label1_;
-  ControlArray<Label> label2_;
-  ControlArray<Line> line4_;
-  Line* line1_ = nullptr;
+  BandPanel* bandPanel_ = nullptr;
+  std::map<int, Panel*> picture1_;  // the other panels, 1 to 3
+  std::vector<std::unique_ptr<BandColumn>> columns_;
+  std::map<int, QLabel*> label2_;
+  int line1_ = -1;
 
   TextBox* text1_ = nullptr;
-  ControlArray<Button> command1_;
-  Slider* slider2_ = nullptr;
-  Slider* slider3_ = nullptr;
-  ControlArray<Label> label4_;
-  ControlArray<Label> label8_;
+  std::map<int, QPushButton*> command1_;
+  QSlider* slider2_ = nullptr;
+  QSlider* slider3_ = nullptr;
+  std::map<int, QLabel*> label4_;
+  std::map<int, QLabel*> label8_;
   Line* line10_ = nullptr;
   Line* line9_ = nullptr;
 
-  ControlArray<Label> label3_;
-  Label* label5_ = nullptr;
-  ControlArray<OptionButton> option1_;
-  ControlArray<OptionButton> option2_;
-  ControlArray<OptionButton> option3_;
+  std::map<int, QLabel*> label3_;
+  QLabel* label5_ = nullptr;
+  std::map<int, QRadioButton*> option1_;
+  std::map<int, QRadioButton*> option2_;
+  std::map<int, QRadioButton*> option3_;
   Panel* picture3_ = nullptr;
-  CheckBox* check1_ = nullptr;
+  QCheckBox* check1_ = nullptr;
 
   Panel* picture4_ = nullptr;
-  ControlArray<Label> label7_;
-  ControlArray<Label> label9_;
-  Label* label6_ = nullptr;
+  std::map<int, QLabel*> label7_;
+  QLabel* label6_ = nullptr;
   Timer* timer3_ = nullptr;
+
+  // What a move of the mouse over a control does (OnMouseMove).
+  std::map<const QObject*, std::function<void()>> mouseMoves_;
 
   // The runner of the probe and the preview; holding one subscribes this window.
   RunnerSlot objDOS{[this](const std::string& chunk) { objDOS_ReceiveOutputs(chunk); }};
@@ -391,7 +406,6 @@ class Form1 : public Window {
   CurvePlace curvePlace_;
   std::vector<CurveSample> curveSamples_;
   CurveScale curveScale_;
-  std::vector<CurveStroke> curveStrokes_;
   bool curveDirty_ = true;
   bool settlePending_ = false;
 };

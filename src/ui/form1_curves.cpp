@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <QFileInfo>
-#include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -82,7 +81,7 @@ void Form1::ImportCurve(const std::string& path) {
   ApplySnapshot(fitted, false);
   shownTarget_ = *read.target;
   curveDirty_ = true;
-  Picture1(0).update();
+  RefreshResponseCurve();
 
   const FitError error = MeasureFit(ChainNow(model_), *read.target, OutputSampleRate());
   std::string detail = "Fitted " + path + ": " + DescribeFitError(error) + ".";
@@ -117,15 +116,15 @@ void Form1::ExportSettingsFile() {
   ShowStatusNote({"Settings exported to " + NameOf(chosen->path), "Written to " + chosen->path});
 }
 
-void Form1::PaintShownTarget(QPainter& painter) {
-  if (!shownTarget_ || curveSamples_.empty()) return;
+QPainterPath Form1::ShownTargetPath() const {
+  if (!shownTarget_ || curveSamples_.empty()) return {};
   // The target at the curve's level: its mean over the band columns' span meets the curve's,
   // as the fit leaves the level to the gain.
   const ChainModel chain = model_.OutputChain();
   const int rate = curvePlace_.sampleRate;
   std::vector<double> frequencies;
   for (const CurveColumn& column : curvePlace_.columns) frequencies.push_back(column.frequencyHz);
-  if (frequencies.size() < 2) return;
+  if (frequencies.size() < 2) return {};
   double offset = 0;
   for (double f : frequencies)
     offset += ResponseDb(chain, f, rate) - TargetDb(*shownTarget_, f, rate);
@@ -146,11 +145,7 @@ void Form1::PaintShownTarget(QPainter& painter) {
       path.lineTo(point);
     }
   }
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(255, 255, 255, 160), 1.5, Qt::DashLine));
-  painter.drawPath(path);
-  painter.restore();
+  return path;
 }
 
 }  // namespace veq

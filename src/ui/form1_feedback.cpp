@@ -21,16 +21,7 @@ const char* const kLowCutNotSelected =
 }  // namespace
 
 void Form1::DrawBandBar(int index) {
-  const Slider& slider = Slider1(index);
-  const QRect place = ClientGeometry(slider);
-  const BandFeedback feedback =
-      ComputeBandFeedback(slider.value(), slider.minimum(), place.top(), place.height(),
-                          model_.RangeMode(), Label1(index).Caption().toStdString());
-  if (!feedback.drawBar) return;
-  Line& bar = Line4(index);
-  const QLineF points = ClientPoints(bar);
-  SetClientPoints(bar, QLineF(points.x1(), feedback.barY1, points.x2(), feedback.barY2));
-  if (feedback.barColor) bar.SetColor(FromPacked(*feedback.barColor));
+  columns_.at(index)->DrawBar(model_.RangeMode());
 }
 
 void Form1::DrawGainBar() {
@@ -42,8 +33,9 @@ void Form1::DrawGainBar() {
 }
 
 void Form1::HighlightBandLabel(int index) {
-  for (const auto& [i, label] : label1_) SetForeColor(*label, FromPacked(kBlack));
-  if (label1_.Contains(index)) SetForeColor(Label1(index), FromPacked(kRed));
+  for (const auto& column : columns_) {
+    SetForeColor(column->Label(), FromPacked(column->Band() == index ? kRed : kBlack));
+  }
 }
 
 void Form1::ResetGainLabelColors() {
@@ -51,7 +43,7 @@ void Form1::ResetGainLabelColors() {
 }
 
 void Form1::Check1_Click() {
-  if (!showing_) model_.ShowIndicatorBars(Check1().Value() != 0);
+  if (!showing_) model_.ShowIndicatorBars(Check1().isChecked());
 }
 
 void Form1::Timer3_Timer() {
@@ -61,11 +53,11 @@ void Form1::Timer3_Timer() {
 void Form1::Form_MouseMove() {
   if (Label6().isHidden()) return;
   Label6().hide();
-  for (const auto& [i, label] : label1_) SetForeColor(*label, FromPacked(kBlack));
+  for (const auto& column : columns_) SetForeColor(column->Label(), FromPacked(kBlack));
 }
 
 void Form1::Slider1_MouseMove(int index) {
-  Label& marker = Label6();
+  QLabel& marker = Label6();
   if (marker.isHidden()) marker.show();
   // The marker keeps its designed top, just above the band panel.
   const int left = ClientGeometry(Slider1(index)).left() + ClientGeometry(Picture1(0)).left() +

@@ -46,7 +46,7 @@ void Form1::SettingsChanged() {
 void Form1::SettleHistory() {
   // A drag is one step once it is let go, the glide one step once it has ended.
   bool underWay = model_.GlideRunning() || Slider2().isSliderDown() || Slider3().isSliderDown();
-  for (const auto& [band, slider] : slider1_) underWay = underWay || slider->isSliderDown();
+  for (const auto& column : columns_) underWay = underWay || column->Slider().isSliderDown();
   if (underWay) {
     QTimer::singleShot(kSettleRetryMs, this, &Form1::SettleHistory);
     return;
@@ -58,8 +58,7 @@ void Form1::SettleHistory() {
 void Form1::HideShownTarget() {
   if (!shownTarget_) return;
   shownTarget_.reset();
-  curveDirty_ = true;
-  Picture1(0).update();
+  Bands().SetTarget({});
 }
 
 void Form1::UndoSettings() {

@@ -8,6 +8,7 @@
 #include "core/band_table.h"
 #include "platform/appearance.h"
 #include "platform/colors.h"
+#include "platform/slider_style.h"
 #include "ui/client_geometry.h"
 #include "ui/form1.h"
 
@@ -20,29 +21,52 @@ const QColor kPaleGrey(224, 224, 224);
 const QColor kDarkGrey(64, 64, 64);
 
 constexpr double kSmallFontPoints = 7;
+// The slider scales' labels above the bandwidth and gain sliders: from 16 to the sliders'
+// top at 32.
+constexpr int kScaleHeight = 16;
 
-Label* NewLabel(QWidget* parent, const char* caption, int left, int top, int width, int height,
-                Qt::Alignment alignment = Qt::AlignLeft) {
-  auto* label = new Label(caption, parent);
+// A move or a click over a control is the control's: it never reaches the panel beneath,
+// whose own background has hover help of its own.
+template <class Control>
+Control* Owned(Control* control) {
+  control->setAttribute(Qt::WA_NoMousePropagation);
+  return control;
+}
+
+// A label of plain text (captions such as "<%InputFile%>" are shown as they are) at the
+// top of its place, transparent unless given a background colour.
+QLabel* NewLabel(QWidget* parent, const char* caption, int left, int top, int width, int height,
+                 Qt::Alignment alignment = Qt::AlignLeft) {
+  auto* label = Owned(new QLabel(caption, parent));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
   Place(*label, left, top, width, height);
-  label->SetHorizontalAlignment(alignment);
   return label;
 }
 
-Slider* NewSlider(Qt::Orientation orientation, QWidget* parent, int min, int max, int tick,
-                  int value) {
-  auto* slider = new Slider(orientation, parent);
+QSlider* NewSlider(Qt::Orientation orientation, QWidget* parent, int min, int max, int tick,
+                   int value) {
+  auto* slider = Owned(new QSlider(orientation, parent));
+  MakeTrackBar(*slider);
   slider->setRange(min, max);
   slider->setPageStep(5);
   slider->setSingleStep(1);
   slider->setTickInterval(tick);
   slider->setValue(value);
-  // A track bar's channel is not filled up to the thumb: the band sliders' indicator bars
-  // and the gain bar are what show the level.
-  QPalette palette = slider->palette();
-  palette.setColor(QPalette::Highlight, palette.color(QPalette::Button));
-  slider->setPalette(palette);
   return slider;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* caption, int left, int top, int width) {
+  auto* button = Owned(new QPushButton(caption, parent));
+  Place(*button, left, top, width, 25);
+  return button;
+}
+
+QRadioButton* NewOption(QWidget* parent, const QString& caption, int left, int top, int width,
+                        int height) {
+  auto* option = Owned(new QRadioButton(caption, parent));
+  Place(*option, left, top, width, height);
+  return option;
 }
 
 Panel* NewPanel(QWidget* parent, int left, int top, int width, int height, bool border,
@@ -53,38 +77,32 @@ Panel* NewPanel(QWidget* parent, int left, int top, int width, int height, bool 
   return panel;
 }
 
-void SetTop(QWidget& control, int top) {
-  Move(control, ClientGeometry(control).left(), top);
-}
-
-void SetWidth(QWidget& control, int width) {
-  control.resize(width, control.height());
-}
-
 }  // namespace
 
 void Form1::BuildBandPanel() {
-  Panel* panel = NewPanel(this, 16, 16, 993, 153, true, ButtonFaceColor());
-  picture1_.Add(0, panel);
+  bandPanel_ = new BandPanel(this);
+  Place(*bandPanel_, 16, 16, 993, 153);
+  SetBackColor(*bandPanel_, ButtonFaceColor());
+  // The first band's column; the others follow once the window is built.
+  columns_.push_back(std::make_unique<BandColumn>(0, *bandPanel_, *this));
 
-  Slider* band = NewSlider(Qt::Vertical, panel, -12, 12, 2, 0);
-  Place(*band, 16, 88, 21, 57);
-  slider1_.Add(0, band);
-
-  Label* frequency = NewLabel(panel, "%", 32, 8, 17, 17);
-  frequency->SetTransparent(true);
-  label1_.Add(0, frequency);
-
-  label2_.Add(0, NewLabel(panel, "%", 32, 24, 9, 17));
-  label2_.Add(1, NewLabel(panel, "%", 32, 40, 9, 17));
-
-  line4_.Add(0, &AddClientLine(*panel, QLineF(32, 72, 32, 88), kPaleGrey, 1));
-  line1_ = &AddClientLine(*panel, QLineF(32, 64, 48, 64), kFormGrey, 1);
+  // The dB scale beside the first slider and the 0 dB line across its middle.
+  const QRect first = ClientGeometry(Slider1(0));
+  for (int i = 0; i < 2; ++i) {
+    QLabel* scale = NewLabel(bandPanel_, "", 0, 0, 25, 17);
+    SetFontSize(*scale, kSmallFontPoints);
+    label2_[i] = scale;
+  }
+  Move(Label2(0), 0, first.top() + 10);
+  Move(Label2(1), 0, first.top() + first.height() - 25);
+  const double centre = first.top() + first.height() / 2.0;
+  line1_ = bandPanel_->AddLine(
+      {QLineF(5, centre, bandPanel_->contentsRect().width() - 10, centre), kFormGrey, 2, true});
 }
 
 void Form1::BuildCommandPanel() {
   Panel* panel = NewPanel(this, 16, 176, 993, 89, true, ButtonFaceColor());
-  picture1_.Add(1, panel);
+  picture1_[1] = panel;
 
   text1_ = new TextBox("<%InputFile%>", panel);
   Place(*text1_, 0, 0, 993, 17);
@@ -103,11 +121,8 @@ void Form1::BuildCommandPanel() {
       {kSavePreset, "Save Preset", 136, 56, 137},
       {kCopyEqString, " EQ String > Clipboard", 272, 56, 129},
   };
-  for (const auto& b : buttons) {
-    auto* button = new Button(b.caption, panel);
-    Place(*button, b.left, b.top, b.width, 25);
-    command1_.Add(b.index, button);
-  }
+  for (const auto& b : buttons)
+    command1_[b.index] = NewButton(panel, b.caption, b.left, b.top, b.width);
 
   const QLineF separators[] = {{8, 53, 408, 53},
                                {136, 24, 136, 48},
@@ -118,21 +133,23 @@ void Form1::BuildCommandPanel() {
 
   slider3_ = NewSlider(Qt::Horizontal, panel, 1, 254, 15, 1);
   Place(*slider3_, 424, 32, 249, 33);
-  label8_.Add(0, NewLabel(panel, "1 Hz ", 432, 16, 73, 17));
-  label8_.Add(1, NewLabel(panel, "Bandwidth", 512, 16, 73, 17, Qt::AlignHCenter));
-  label8_.Add(2, NewLabel(panel, "254 Hz", 592, 16, 73, 17, Qt::AlignRight));
-  label8_.Add(
-      3, NewLabel(panel, "Current Bandwidth Settings: 001 Hz", 432, 64, 233, 17, Qt::AlignHCenter));
+  // The scales' labels end where their sliders begin, so that a slider's repaint leaves
+  // their text be.
+  label8_[0] = NewLabel(panel, "1 Hz ", 432, 16, 73, kScaleHeight);
+  label8_[1] = NewLabel(panel, "Bandwidth", 512, 16, 73, kScaleHeight, Qt::AlignHCenter);
+  label8_[2] = NewLabel(panel, "254 Hz", 592, 16, 73, kScaleHeight, Qt::AlignRight);
+  label8_[3] =
+      NewLabel(panel, "Current Bandwidth Settings: 001 Hz", 432, 64, 233, 17, Qt::AlignHCenter);
 
   slider2_ = NewSlider(Qt::Horizontal, panel, -10, 10, 1, 0);
   Place(*slider2_, 696, 32, 273, 33);
-  label4_.Add(1, NewLabel(panel, "Decrease [ - ]", 704, 16, 81, 17));
-  label4_.Add(0, NewLabel(panel, "< Gain >", 800, 16, 57, 17, Qt::AlignHCenter));
-  label4_.Add(2, NewLabel(panel, "[ + ] Increase", 888, 16, 73, 17, Qt::AlignRight));
-  Label* gain = NewLabel(panel, "Current Gain Setting 0%", 774, 72, 117, 14, Qt::AlignHCenter);
-  gain->SetTransparent(true);
-  gain->SetAutoSize(true);
-  label4_.Add(3, gain);
+  label4_[1] = NewLabel(panel, "Decrease [ - ]", 704, 16, 81, kScaleHeight);
+  label4_[0] = NewLabel(panel, "< Gain >", 800, 16, 57, kScaleHeight, Qt::AlignHCenter);
+  label4_[2] = NewLabel(panel, "[ + ] Increase", 888, 16, 73, kScaleHeight, Qt::AlignRight);
+  // The gain read-out takes the size of its text (ShowTexts keeps it so).
+  QLabel* gain = NewLabel(panel, "Current Gain Setting 0%", 774, 72, 117, 14, Qt::AlignHCenter);
+  gain->adjustSize();
+  label4_[3] = gain;
 
   line10_ = &AddClientLine(*panel, QLineF(960, 72, 704, 72), Qt::white, 2);
   line9_ = &AddClientLine(*panel, QLineF(832, 64, 832, 72), QColor(0, 0, 255), 2);
@@ -140,58 +157,52 @@ void Form1::BuildCommandPanel() {
 
 void Form1::BuildOptionsPanel() {
   Panel* panel = NewPanel(this, 1016, 16, 121, 249, true, ButtonFaceColor());
-  picture1_.Add(2, panel);
+  picture1_[2] = panel;
 
   const char* headings[] = {"Presets", "EQ Range", "Low Cut Filter", "Indicators"};
   const int headingTops[] = {0, 72, 120, 168};
   for (int i = 0; i < 4; ++i) {
-    Label* heading = NewLabel(panel, headings[i], 0, headingTops[i], 121, 17, Qt::AlignHCenter);
+    QLabel* heading = NewLabel(panel, headings[i], 0, headingTops[i], 121, 17, Qt::AlignHCenter);
     SetBackColor(*heading, kFormGrey);
     SetForeColor(*heading, kPaleGrey);
-    label3_.Add(i, heading);
+    label3_[i] = heading;
   }
 
   label5_ = NewLabel(panel, "", 0, 16, 121, 17);
   SetBackColor(*label5_, kLightGrey);
 
-  auto* none = new OptionButton("No Preset", panel);
-  Place(*none, 8, 16, 89, 14);
+  QRadioButton* none = NewOption(panel, "No Preset", 8, 16, 89, 14);
   SetBackColor(*none, kLightGrey);
-  option1_.Add(0, none);
+  option1_[0] = none;
+  // On a 32-pixel pitch, each preset 32 pixels wide: neighbours do not overlap, so the
+  // repaint of one leaves the next be.
   const QPoint presetPlaces[] = {{8, 40}, {40, 40}, {72, 40}, {8, 56}, {40, 56}, {72, 56}};
   for (int i = 1; i <= 6; ++i) {
-    auto* preset = new OptionButton(QString::number(i), panel);
-    Place(*preset, presetPlaces[i - 1].x(), presetPlaces[i - 1].y(), 33, 14);
-    option1_.Add(i, preset);
+    option1_[i] = NewOption(panel, QString::number(i), presetPlaces[i - 1].x(),
+                            presetPlaces[i - 1].y(), 32, 14);
   }
   none->setChecked(true);
 
   AddClientLine(*panel, QLineF(0, 32, 120, 32), kDarkGrey, 2);
 
   Panel* range = NewPanel(panel, 0, 88, 121, 33, false, ButtonFaceColor());
-  picture1_.Add(3, range);
-  option2_.Add(0, new OptionButton("+/- 12 db", range));
-  option2_.Add(1, new OptionButton("+/- 6 db", range));
-  Place(Option2(0), 8, 0, 81, 17);
-  Place(Option2(1), 8, 16, 81, 17);
+  picture1_[3] = range;
+  option2_[0] = NewOption(range, "+/- 12 db", 8, 0, 81, 17);
+  option2_[1] = NewOption(range, "+/- 6 db", 8, 16, 81, 17);
   Option2(0).setChecked(true);
 
   picture3_ = NewPanel(panel, 0, 136, 121, 33, false, ButtonFaceColor());
-  option3_.Add(0, new OptionButton("Low Cut On", picture3_));
-  option3_.Add(1, new OptionButton("Low Cut Off", picture3_));
-  Place(Option3(0), 8, 0, 105, 17);
-  Place(Option3(1), 8, 16, 105, 17);
+  option3_[0] = NewOption(picture3_, "Low Cut On", 8, 0, 105, 17);
+  option3_[1] = NewOption(picture3_, "Low Cut Off", 8, 16, 105, 17);
   Option3(1).setChecked(true);
 
-  check1_ = new CheckBox("Indicator bars", panel);
+  check1_ = Owned(new QCheckBox("Indicator bars", panel));
   Place(*check1_, 8, 192, 105, 14);
-  check1_->SetValue(1);
+  check1_->setChecked(true);
 
   AddClientLine(*panel, QLineF(0, 208, 120, 208), kDarkGrey, 2);
 
-  auto* exit = new Button("Exit", panel);
-  Place(*exit, 8, 216, 105, 25);
-  command1_.Add(kExit, exit);
+  command1_[kExit] = NewButton(panel, "Exit", 8, 216, 105);
 }
 
 void Form1::BuildStatusStrip() {
@@ -215,22 +226,16 @@ void Form1::BuildStatusStrip() {
       {kValueStatus, 912, 169, "Selected Frequency Value:  0db", Qt::AlignRight, true},
   };
   for (const auto& d : labels) {
-    Label* label = NewLabel(picture4_, d.caption, d.left, 8, d.width, 17, d.alignment);
+    QLabel* label = NewLabel(picture4_, d.caption, d.left, 8, d.width, 17, d.alignment);
     SetBackColor(*label, kLightGrey);
     SetForeColor(*label, kDarkGrey);
-    label->SetTransparent(d.transparent);
-    label7_.Add(d.index, label);
+    // A transparent label shows the strip through it (its colour stays set).
+    if (d.transparent) label->setAutoFillBackground(false);
+    label7_[d.index] = label;
   }
 }
 
 void Form1::BuildFormControls() {
-  // The band number template keeps its designed size until its caption or font changes.
-  Label* number = NewLabel(this, "0", 40, 8, 6, 6);
-  number->SetTransparent(true);
-  number->SetAutoSize(true);
-  number->resize(6, 6);
-  label9_.Add(0, number);
-
   label6_ = NewLabel(this, "", 32, 8, 17, 5, Qt::AlignHCenter);
   SetFontSize(*label6_, 6.75);
   SetBackColor(*label6_, ButtonFaceColor());
@@ -239,100 +244,58 @@ void Form1::BuildFormControls() {
 }
 
 void Form1::BuildBandControls() {
-  Panel& panel = Picture1(0);
-  const int innerWidth = panel.InnerWidth();
-  const int innerHeight = panel.InnerHeight();
-
   for (int i = 1; i < kBandCount; ++i) {
-    slider1_.Load(i);
-    label1_.Load(i);
-    line4_.Load(i);
-    label9_.Load(i);
+    columns_.push_back(std::make_unique<BandColumn>(i, *bandPanel_, *this));
   }
-
-  Place(Slider1(0), 25, 15, 20, innerHeight - 15);
-  const QRect first = ClientGeometry(Slider1(0));
-
-  // 20-pixel sliders on a 30-pixel pitch, each with its indicator bar 5 pixels to its left.
-  for (int i = 0; i < kBandCount; ++i) {
-    Slider& slider = Slider1(i);
-    if (i >= 1) {
-      const int left = static_cast<int>(std::lround(first.width() * i * 1.5 + first.left()));
-      Place(slider, left, first.top(), first.width(), first.height());
-    }
-    const int left = ClientGeometry(slider).left();
-    Line& bar = Line4(i);
-    SetClientPoints(bar, QLineF(left - 5, 20, left - 5, slider.height()));
-    bar.SetWidth(3);
-    bar.SetVisible(true);
-    if (i >= 1) slider.show();
+  for (const auto& column : columns_) {
+    // The band numbers stand in front of the window's other controls.
+    column->Number().raise();
+    OnMouseMove(column->Slider(), [this, band = column->Band()] { Slider1_MouseMove(band); });
+    connect(&column->Slider(), &QSlider::valueChanged, this,
+            [this, band = column->Band()] { Slider1_Change(band); });
   }
-
-  Label& firstLabel = Label1(0);
-  Move(firstLabel, first.left(), 0);
-  SetWidth(firstLabel, 40);
-  SetFontSize(firstLabel, kSmallFontPoints);
-  firstLabel.SetHorizontalAlignment(Qt::AlignHCenter);
-
-  for (int i = 1; i < kBandCount; ++i) {
-    Label& label = Label1(i);
-    Move(label, ClientGeometry(Slider1(i)).left(), 0);
-    label.SetHorizontalAlignment(Qt::AlignHCenter);
-    label.SetTransparent(true);
-    SetWidth(label, 28);
-    SetFontSize(label, kSmallFontPoints);
-    label.show();
-  }
-
-  // Band numbers on the form, one line above the band panel. Each step reads the sizes as
-  // they are when it begins, so band 1's number is placed with its designed height.
-  const QRect panelPlace = ClientGeometry(panel);
-  for (int i = 0; i < kBandCount; ++i) {
-    Label& number = Label9(i);
-    const int top = panelPlace.top() - Label9(0).height() - 5;
-    const int left = ClientGeometry(Slider1(i)).left() + panelPlace.left() + number.width() / 2;
-    Move(number, left, top);
-    number.SetHorizontalAlignment(Qt::AlignHCenter);
-    number.SetAutoSize(true);
-    number.SetTransparent(true);
-    SetForeColor(number, FromPacked(0x00E0E0E0));
-    number.SetCaption(QString::number(i + 1));
-    number.resize(28, 6);
-    SetFontSize(number, kSmallFontPoints);
-    number.raise();
-    number.show();
-  }
-  SetTop(Label9(0), ClientGeometry(Label9(1)).top());
-
-  Label& scaleTop = Label2(0);
-  scaleTop.SetHorizontalAlignment(Qt::AlignLeft);
-  SetWidth(scaleTop, 25);
-  SetFontSize(scaleTop, kSmallFontPoints);
-  Move(scaleTop, 0, first.top() + 10);
-  scaleTop.SetCaption("+12db");
-  Label& scaleBottom = Label2(1);
-  scaleBottom.SetHorizontalAlignment(Qt::AlignLeft);
-  SetWidth(scaleBottom, 25);
-  SetFontSize(scaleBottom, kSmallFontPoints);
-  Move(scaleBottom, 0, first.top() + first.height() - 25);
-  scaleBottom.SetCaption("-12db");
-
-  const double centre = first.top() + first.height() / 2.0;
-  SetClientPoints(Line1(), QLineF(5, centre, innerWidth - 10, centre));
-  Line1().SetWidth(2);
 
   const QRect gain = ClientGeometry(Slider2());
   const QLineF gainBar = ClientPoints(Line10());
   SetClientPoints(Line10(), QLineF(gain.left() + 10, gainBar.y1(), gain.left() + gain.width() - 10,
                                    gainBar.y2()));
-
-  for (int i = 0; i < kBandCount; ++i) SetSliderTipActive(Slider1(i), 0);
-
-  for (int i = 0; i < kBandCount; ++i) {
-    Label1(i).SetCaption(QString::fromUtf8(BandTable[i].label.data(),
-                                           static_cast<qsizetype>(BandTable[i].label.size())));
-  }
   DrawGainBar();
+  NameControls();
+}
+
+void Form1::NameControls() {
+  const auto name = [](QObject* control, const QString& text) { control->setObjectName(text); };
+  const auto each = [](const auto& controls, const char* array) {
+    for (const auto& [index, control] : controls) {
+      control->setObjectName(QStringLiteral("%1(%2)").arg(array).arg(index));
+    }
+  };
+  for (const auto& column : columns_) {
+    const QString index = QString::number(column->Band());
+    name(&column->Slider(), "Slider1(" + index + ")");
+    name(&column->Label(), "Label1(" + index + ")");
+    name(&column->Number(), "Label9(" + index + ")");
+  }
+  name(bandPanel_, "Picture1(0)");
+  each(picture1_, "Picture1");
+  each(label2_, "Label2");
+  name(text1_, "Text1");
+  each(command1_, "Command1");
+  name(slider2_, "Slider2");
+  name(slider3_, "Slider3");
+  each(label4_, "Label4");
+  each(label8_, "Label8");
+  each(label3_, "Label3");
+  name(label5_, "Label5");
+  each(option1_, "Option1");
+  each(option2_, "Option2");
+  each(option3_, "Option3");
+  name(picture3_, "Picture3");
+  name(check1_, "Check1");
+  name(picture4_, "Picture4");
+  each(label7_, "Label7");
+  name(label6_, "Label6");
+  name(timer3_, "Timer3");
 }
 
 }  // namespace veq

@@ -3,7 +3,6 @@
 // notes that stand there until the next change.
 #include <QColor>
 #include <QMetaObject>
-#include <QPainter>
 #include <QPalette>
 #include <QRect>
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "core/band_table.h"
 #include "platform/appearance.h"
 #include "platform/colors.h"
+#include "platform/slider_style.h"
 #include "ui/chain_magnitude.h"
 #include "ui/curve_strokes.h"
 #include "ui/form1.h"
@@ -39,7 +39,7 @@ double BandFrequency(int band) {
 }  // namespace
 
 void Form1::ShowValueStatus() {
-  Label& label = Label7(kValueStatus);
+  QLabel& label = Label7(kValueStatus);
   const ValueStatus::Shown shown = model_.ValueStatusShown();
   QString caption = QString::fromStdString(shown.message.text);
   // A note can be longer than the label: its start says what it is about.
@@ -49,7 +49,7 @@ void Form1::ShowValueStatus() {
   const QString tip = QString::fromStdString(shown.message.detail);
   const QColor color = shown.message.failure ? kWarningColor : kReadoutColor;
   // Every band step passes here; only what changes is touched.
-  label.SetCaption(caption);
+  label.setText(caption);
   if (label.toolTip() != tip) label.setToolTip(tip);
   if (label.palette().color(QPalette::WindowText) != color) SetForeColor(label, color);
 }
@@ -77,11 +77,11 @@ void Form1::CheckOutputWarning() {
 
 Form1::CurvePlace Form1::CurrentCurvePlace() const {
   CurvePlace place;
-  for (const auto& [band, slider] : slider1_) {
-    const QRect geometry = slider->geometry();
-    place.columns.push_back({geometry.x() + geometry.width() / 2.0, BandFrequency(band)});
+  for (const auto& column : columns_) {
+    const QRect geometry = column->Slider().geometry();
+    place.columns.push_back({geometry.x() + geometry.width() / 2.0, BandFrequency(column->Band())});
   }
-  const QRect inner = Picture1(0).contentsRect();
+  const QRect inner = Bands().contentsRect();
   place.leftX = inner.left();
   place.rightX = inner.left() + inner.width();
   place.sampleRate = OutputSampleRate();
@@ -89,14 +89,14 @@ Form1::CurvePlace Form1::CurrentCurvePlace() const {
 }
 
 CurveScale Form1::CurrentCurveScale() const {
-  const Slider& first = Slider1(0);
+  const QSlider& first = Slider1(0);
   const double top = first.geometry().top();
-  return {top + first.ThumbCentreAt(first.minimum()).y(),
-          top + first.ThumbCentreAt(first.maximum()).y(), ScaleLimitDb(model_.RangeMode())};
+  return {top + ThumbCentreAt(first, first.minimum()).y(),
+          top + ThumbCentreAt(first, first.maximum()).y(), ScaleLimitDb(model_.RangeMode())};
 }
 
 void Form1::RefreshResponseCurve() {
-  if (!slider1_.Contains(0)) return;
+  if (columns_.empty()) return;
   CurvePlace place = CurrentCurvePlace();
   const CurveScale scale = CurrentCurveScale();
   const bool moved = !(place == curvePlace_);
@@ -106,26 +106,12 @@ void Form1::RefreshResponseCurve() {
     curvePlace_ = std::move(place);
   }
   curveScale_ = scale;
-  std::vector<CurveStroke> strokes = CurveStrokes(
+  Bands().SetCurve(CurveStrokes(
       ResponseCurve(PrepareChainMagnitude(model_.OutputChain(), curvePlace_.sampleRate),
                     curveSamples_, scale),
-      kCurveWidth);
-  // The rest of the panel keeps its pixels: a step of one band repaints the curve around
-  // that band, not the 32 sliders and 64 labels over it.
-  for (const QRect& area : ChangedAreas(curveStrokes_, strokes)) Picture1(0).update(area);
-  curveStrokes_ = std::move(strokes);
+      kCurveWidth));
+  Bands().SetTarget(ShownTargetPath());
   curveDirty_ = false;
-}
-
-void Form1::PaintResponseCurve(QPainter& painter, const QRect& dirty) {
-  // Normally settled before the repaint (repaints are posted behind other events); a paint
-  // that comes first brings the curve up to date itself.
-  RefreshResponseCurve();
-  PaintShownTarget(painter);
-  for (const CurveStroke& stroke : curveStrokes_) {
-    if (!stroke.rect.intersects(dirty)) continue;
-    painter.fillRect(stroke.rect, FromPacked(stroke.clipped ? kCurveClippedColor : kCurveColor));
-  }
 }
 
 }  // namespace veq

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <vector>
 
 #include "platform/appearance.h"
 #include "platform/button.h"
 #include "platform/label.h"
 #include "platform/panel.h"
-#include "platform/slider.h"
 #include "platform/window.h"
 
 namespace veq {
@@ -24,52 +24,21 @@ class ControlArrayTest : public ::testing::Test {
   Panel* panel;
 };
 
-TEST_F(ControlArrayTest, LoadCopiesElementZeroAndStaysHidden) {
-  ControlArray<Slider> sliders;
-  auto* first = new Slider(Qt::Vertical, panel);
-  first->setGeometry(16, 88, 21, 57);
-  first->setRange(-12, 12);
-  first->setSingleStep(1);
-  first->setPageStep(5);
-  first->setTickInterval(2);
-  first->setValue(-3);
-  SetBackColor(*first, QColor(1, 2, 3));
-  SetFontSize(*first, 7);
-  SetSliderTipActive(*first, 0);
-  first->show();
-  sliders.Add(0, first);
-
-  Slider& copy = sliders.Load(5);
-  EXPECT_NE(&copy, first);
-  EXPECT_EQ(copy.parentWidget(), panel);
-  EXPECT_EQ(copy.orientation(), Qt::Vertical);
-  EXPECT_EQ(copy.minimum(), -12);
-  EXPECT_EQ(copy.maximum(), 12);
-  EXPECT_EQ(copy.pageStep(), 5);
-  EXPECT_EQ(copy.singleStep(), 1);
-  EXPECT_EQ(copy.tickInterval(), 2);
-  EXPECT_EQ(copy.tickPosition(), first->tickPosition());
-  EXPECT_TRUE(copy.invertedAppearance());
-  EXPECT_EQ(copy.value(), -3);
-  EXPECT_EQ(copy.geometry(), first->geometry());
-  EXPECT_EQ(copy.palette().color(QPalette::Window), QColor(1, 2, 3));
-  EXPECT_DOUBLE_EQ(copy.font().pointSizeF(), 7);
-  EXPECT_FALSE(copy.IsValueTipActive());
-  EXPECT_FALSE(copy.isVisible());
-  EXPECT_TRUE(first->isVisible());
-  EXPECT_EQ(sliders.Count(), 2);
-  EXPECT_EQ(&sliders.Load(5), &copy) << "loading a taken index keeps its member";
-}
-
 TEST_F(ControlArrayTest, HandlersReceiveTheIndexOfPresentAndLoadedMembers) {
-  ControlArray<Slider> sliders;
-  sliders.Add(0, new Slider(Qt::Vertical, panel));
-  sliders.Load(1);
-  std::vector<int> changed;
-  sliders.On(&Slider::Change, [&](int index) { changed.push_back(index); });
-  sliders.Load(2);  // a member loaded after the handler was given is wired too
-  for (int i : {2, 0, 1}) sliders[i].setValue(4);
-  EXPECT_EQ(changed, (std::vector<int>{2, 0, 1}));
+  ControlArray<Label> labels;
+  auto* first = new Label("x", panel);
+  first->setGeometry(10, 10, 20, 17);
+  labels.Add(0, first);
+  labels.Load(1);
+  std::vector<int> released;
+  labels.On(&Label::MouseUp, [&](int index) { released.push_back(index); });
+  labels.Load(2);  // a member loaded after the handler was given is wired too
+  for (int i : {1, 2}) {
+    labels[i].move(10 + 30 * i, 10);
+    labels[i].show();
+  }
+  for (int i : {2, 0, 1}) QTest::mouseClick(&labels[i], Qt::LeftButton);
+  EXPECT_EQ(released, (std::vector<int>{2, 0, 1}));
 }
 
 TEST_F(ControlArrayTest, SparseArrayOfDesignedMembers) {

@@ -1,5 +1,6 @@
 // Sliders draw through SliderStyle, which only changes how the style's cached pixmaps are
-// blitted: a Slider must look exactly as a plain QSlider of the application's style.
+// blitted: a slider drawn with it must look exactly as a plain QSlider of the application's
+// style.
 #include "platform/slider_style.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <vector>
-
-#include "platform/panel.h"
-#include "platform/slider.h"
-#include "platform/window.h"
 
 namespace veq {
 namespace {
@@ -48,6 +45,19 @@ void Configure(QSlider& slider, const SliderDesign& design, QPoint place) {
   slider.show();
 }
 
+// Stripes under the sliders, so every half-transparent pixel of the style shows.
+class Stripes : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    for (int x = 0; x < width(); x += 3)
+      painter.fillRect(x, 0, 3, height(), QColor::fromHsv(x % 360, 200, 220));
+  }
+};
+
 QPoint ThumbCentre(const QSlider& slider) {
   QStyleOptionSlider option;
   option.initFrom(&slider);
@@ -67,21 +77,18 @@ TEST(SliderStyleTest, ASliderLooksExactlyAsThePlainStyleDrawsIt) {
   ASSERT_NE(&SharedSliderStyle(), QApplication::style());
   for (const SliderDesign& design : kDesigns) {
     SCOPED_TRACE(design.name);
-    Window window;
+    QWidget window;
     window.resize(700, 200);
-    auto* panel = new Panel(&window);
+    auto* panel = new Stripes(&window);
     panel->setGeometry(0, 0, 700, 200);
-    // Stripes under the sliders, so every half-transparent pixel of the style shows.
-    panel->SetBackgroundPainter([](QPainter& painter, const QRect&) {
-      for (int x = 0; x < 700; x += 3)
-        painter.fillRect(x, 0, 3, 200, QColor::fromHsv(x % 360, 200, 220));
-    });
     auto* plain = new QSlider(design.orientation, panel);
-    auto* ours = new Slider(design.orientation, panel);
+    auto* ours = new QSlider(design.orientation, panel);
     const QPoint plainPlace(10, 10), oursPlace(370, 10);
     Configure(*plain, design, plainPlace);
     Configure(*ours, design, oursPlace);
-    window.ShowModeless();
+    MakeTrackBar(*ours);
+    ASSERT_EQ(ours->style(), &SharedSliderStyle());
+    window.show();
 
     auto compare = [&](const char* state) {
       const QImage image = panel->grab().toImage();

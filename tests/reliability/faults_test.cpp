@@ -138,7 +138,7 @@ TEST_P(FaultTest, ShowsTheFailureKeepsTheSourceAndLeavesNoOutput) {
     form().Command1(2).click();  // the preview cannot start and ends at once
     EXPECT_FALSE(form().PreviewPlaying());
     EXPECT_TRUE(test::ChildProcesses().empty());
-    EXPECT_TRUE(form().Label7(7).Caption().startsWith("Preview failed"));
+    EXPECT_TRUE(form().Label7(7).text().startsWith("Preview failed"));
     EXPECT_EQ(form().Label7(7).toolTip().toStdString(), "ffplay could not be started.");
   }
   if (fault.deleteSourceAfterOpening) std::filesystem::remove(source);

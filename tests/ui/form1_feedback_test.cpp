@@ -43,19 +43,19 @@ TEST_F(Form1Test, BandMovesShowReadoutBarAndColourInBothRanges) {
     if (App().state.RangeMode != c.range)
       QTest::mouseClick(&form->Option2(c.range), Qt::LeftButton);
     ASSERT_EQ(App().state.RangeMode, c.range);
-    Slider& slider = form->Slider1(c.band);
+    QSlider& slider = form->Slider1(c.band);
     if (slider.value() == c.value) slider.setValue(c.value == 0 ? 1 : 0);
     slider.setValue(c.value);
 
     const std::string label = c.band == 0 ? "19hz" : c.band == 5 ? "40hz" : "20K";
-    EXPECT_EQ(form->Label7(4).Caption().toStdString(), "Selected Frequency: " + label);
-    EXPECT_EQ(form->Label7(7).Caption(), c.readout);
+    EXPECT_EQ(form->Label7(4).text().toStdString(), "Selected Frequency: " + label);
+    EXPECT_EQ(form->Label7(7).text(), c.readout);
     const QLineF bar = Bar(c.band);
     EXPECT_DOUBLE_EQ(bar.y2(), CentreLine());
     EXPECT_DOUBLE_EQ(bar.y1() - bar.y2(), c.barOffset);
     EXPECT_DOUBLE_EQ(bar.x1(), 20 + 30 * c.band);
     EXPECT_DOUBLE_EQ(bar.x2(), 20 + 30 * c.band);
-    EXPECT_EQ(form->Line4(c.band).Color(), c.color);
+    EXPECT_EQ(form->Line4(c.band).color, c.color);
   }
 }
 
@@ -81,17 +81,17 @@ TEST_F(Form1Test, GainBarFollowsTheGainSlider) {
 
 TEST_F(Form1Test, IndicatorSwitchHidesAndShowsTheBarsInTheirCurrentState) {
   QTest::mouseClick(&form->Check1(), Qt::LeftButton);
-  ASSERT_EQ(form->Check1().Value(), 0);
-  EXPECT_EQ(form->Label7(3).Caption(), "Indicators: Off");
-  for (int i = 0; i < kBandCount; ++i) EXPECT_FALSE(form->Line4(i).IsVisible()) << i;
+  ASSERT_FALSE(form->Check1().isChecked());
+  EXPECT_EQ(form->Label7(3).text(), "Indicators: Off");
+  for (int i = 0; i < kBandCount; ++i) EXPECT_FALSE(form->Line4(i).visible) << i;
 
   form->Slider1(8).setValue(-12);  // redrawn while hidden
   QTest::mouseClick(&form->Check1(), Qt::LeftButton);
-  ASSERT_EQ(form->Check1().Value(), 1);
-  EXPECT_EQ(form->Label7(3).Caption(), "Indicators: On");
-  for (int i = 0; i < kBandCount; ++i) EXPECT_TRUE(form->Line4(i).IsVisible()) << i;
+  ASSERT_TRUE(form->Check1().isChecked());
+  EXPECT_EQ(form->Label7(3).text(), "Indicators: On");
+  for (int i = 0; i < kBandCount; ++i) EXPECT_TRUE(form->Line4(i).visible) << i;
   EXPECT_DOUBLE_EQ(Bar(8).y1() - Bar(8).y2(), -60);
-  EXPECT_EQ(form->Line4(8).Color(), kRed);
+  EXPECT_EQ(form->Line4(8).color, kRed);
 }
 
 }  // namespace

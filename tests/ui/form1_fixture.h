@@ -32,8 +32,8 @@ class Form1Test : public ::testing::Test {
   }
 
   // A band indicator bar's end points in the band panel's client area.
-  QLineF Bar(int band) const { return ClientPoints(form->Line4(band)); }
-  double CentreLine() const { return ClientPoints(form->Line1()).y1(); }
+  QLineF Bar(int band) const { return form->Line4(band).points; }
+  double CentreLine() const { return form->Line1().points.y1(); }
 
   Form1* form = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "core/band_table.h"
 #include "form1_fixture.h"
+#include "platform/slider_style.h"
 
 namespace veq::test {
 namespace {
@@ -22,8 +23,8 @@ TEST_F(Form1Test, BandSliderKeyRebuildsTheEqStringAndItsWindow) {
   EXPECT_EQ(chain.rfind("equalizer=f=19:width_type=o:width=1:g=0,", 0), 0u);
   EXPECT_EQ(EqWindowText(), chain);
   EXPECT_TRUE(App().form3->isHidden());
-  EXPECT_EQ(form->Label7(4).Caption(), "Selected Frequency: 40hz");
-  EXPECT_EQ(form->Label7(7).Caption(), "Selected Frequency Value: -1db");
+  EXPECT_EQ(form->Label7(4).text(), "Selected Frequency: 40hz");
+  EXPECT_EQ(form->Label7(7).text(), "Selected Frequency Value: -1db");
 }
 
 TEST_F(Form1Test, RangeOptionsResetTheBandsUnderNewLimits) {
@@ -39,16 +40,16 @@ TEST_F(Form1Test, RangeOptionsResetTheBandsUnderNewLimits) {
   }
   EXPECT_EQ(App().state.BandGain[3], "-0");  // the band that moved was rebuilt
   EXPECT_EQ(App().state.BandGain[4], "0");   // the others did not change
-  EXPECT_EQ(form->Label2(0).Caption(), "+6db");
-  EXPECT_EQ(form->Label2(1).Caption(), "-6db");
-  EXPECT_EQ(form->Label7(1).Caption(), "EQ Range: +/- 6 db");
+  EXPECT_EQ(form->Label2(0).text(), "+6db");
+  EXPECT_EQ(form->Label2(1).text(), "-6db");
+  EXPECT_EQ(form->Label7(1).text(), "EQ Range: +/- 6 db");
 
   QTest::mouseClick(&form->Option2(0), Qt::LeftButton);
   EXPECT_EQ(App().state.RangeMode, 0);
   EXPECT_EQ(form->Slider1(31).minimum(), -12);
   EXPECT_EQ(form->Slider1(31).tickInterval(), 2);
-  EXPECT_EQ(form->Label2(0).Caption(), "+12db");
-  EXPECT_EQ(form->Label7(1).Caption(), "EQ Range: +/- 12 db");
+  EXPECT_EQ(form->Label2(0).text(), "+12db");
+  EXPECT_EQ(form->Label7(1).text(), "EQ Range: +/- 12 db");
 }
 
 TEST_F(Form1Test, LowCutOptionTakesEffectAtTheNextRebuild) {
@@ -56,13 +57,13 @@ TEST_F(Form1Test, LowCutOptionTakesEffectAtTheNextRebuild) {
   const std::string before = App().state.EqString;
   QTest::mouseClick(&form->Option3(0), Qt::LeftButton);
   EXPECT_EQ(App().state.LowCutMode, 0);
-  EXPECT_EQ(form->Label7(2).Caption(), "Low Cut Filter: On");
+  EXPECT_EQ(form->Label7(2).text(), "Low Cut Filter: On");
   EXPECT_EQ(App().state.EqString, before);
   form->Slider1(10).setValue(3);
   EXPECT_EQ(App().state.EqString.rfind("equalizer=f=1:width_type=o:width=25:g=-5,", 0), 0u);
   QTest::mouseClick(&form->Option3(1), Qt::LeftButton);
   EXPECT_EQ(App().state.LowCutMode, 1);
-  EXPECT_EQ(form->Label7(2).Caption(), "Low Cut Filter: Off");
+  EXPECT_EQ(form->Label7(2).text(), "Low Cut Filter: Off");
 }
 
 TEST_F(Form1Test, BandwidthSliderUpdatesEveryBand) {
@@ -70,8 +71,8 @@ TEST_F(Form1Test, BandwidthSliderUpdatesEveryBand) {
   ASSERT_EQ(form->Command1(8).text(), "Data On Clipboard");
   form->Slider3().setValue(25);
   EXPECT_EQ(App().state.BandWidth, 25);
-  EXPECT_EQ(form->Label8(3).Caption(), "Current Bandwidth Settings: 025 Hz");
-  EXPECT_EQ(form->Label7(6).Caption(), "Current Bandwidth: 025 Hz");
+  EXPECT_EQ(form->Label8(3).text(), "Current Bandwidth Settings: 025 Hz");
+  EXPECT_EQ(form->Label7(6).text(), "Current Bandwidth: 025 Hz");
   EXPECT_EQ(form->Command1(8).text(), "EQ String > Clipboard");
   for (int i = 0; i < kBandCount; ++i) EXPECT_EQ(App().state.BandGain[i], "-0") << i;
   const std::string& chain = App().state.EqString;
@@ -84,7 +85,7 @@ TEST_F(Form1Test, BandwidthSliderUpdatesEveryBand) {
 }
 
 TEST_F(Form1Test, EachBandwidthDragStepIsHandledOnce) {
-  Slider& bandwidth = form->Slider3();
+  QSlider& bandwidth = form->Slider3();
   bandwidth.setFocus();
   QTest::keyClick(&bandwidth, Qt::Key_Right);  // the first rebuild loads the EQ string window
   ASSERT_TRUE(App().form3);
@@ -97,7 +98,7 @@ TEST_F(Form1Test, EachBandwidthDragStepIsHandledOnce) {
   writes = 0;
 
   // A real drag of the thumb, six steps of ten pixels.
-  const QPoint start = bandwidth.ThumbCentreAt(bandwidth.value()).toPoint();
+  const QPoint start = ThumbCentreAt(bandwidth, bandwidth.value()).toPoint();
   QTest::mousePress(&bandwidth, Qt::LeftButton, {}, start);
   std::vector<int> values;
   for (int step = 1; step <= 6; ++step) {
@@ -127,12 +128,18 @@ TEST_F(Form1Test, GainLabelsStepAndResetTheGain) {
     QTest::mouseClick(&form->Label4(c.label), Qt::LeftButton);
     EXPECT_EQ(form->Slider2().value(), c.after);
     EXPECT_DOUBLE_EQ(App().state.MasterGain, c.after / 5.0);
-    EXPECT_EQ(form->Label4(3).Caption(), c.readout);
+    EXPECT_EQ(form->Label4(3).text(), c.readout);
   }
+  // A press on a label let go outside it is no click.
+  form->Slider2().setValue(5);
+  QLabel& increase = form->Label4(2);
+  QTest::mousePress(&increase, Qt::LeftButton, {}, increase.rect().center());
+  QTest::mouseRelease(&increase, Qt::LeftButton, {}, increase.rect().bottomRight() + QPoint(5, 5));
+  EXPECT_EQ(form->Slider2().value(), 5);
   form->CopyEqString();  // as the clipboard button does
   ASSERT_EQ(form->Command1(8).text(), "Data On Clipboard");
   form->Slider2().setValue(-3);
-  EXPECT_EQ(form->Label7(5).Caption(), "Gain Settings -60% Of Source");
+  EXPECT_EQ(form->Label7(5).text(), "Gain Settings -60% Of Source");
   EXPECT_EQ(form->Command1(8).text(), "EQ String > Clipboard");
 }
 

@@ -46,7 +46,7 @@ class CompareHeardTest : public test::AppTest {
     ASSERT_EQ(App().SourceProbe.audioStreams.size(), 1u);
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    Slider& band = form().Slider1(k1k);
+    QSlider& band = form().Slider1(k1k);
     band.setFocus();
     QTest::keyClick(&band, Qt::Key_Home);
     // With a screen reader's registry attached, the key reaches the window a little later.

@@ -55,7 +55,7 @@ class FilesTest : public test::AppTest {
 
   // A right click on the band panel's background, then a click on the menu's entry.
   void ChooseFromMenu(QAction& action) {
-    Panel& panel = form().Picture1(0);
+    QWidget& panel = form().Picture1(0);
     const QPoint at(6, panel.height() - 6);
     QTest::mouseClick(&panel, Qt::RightButton, Qt::NoModifier, at);
     // The window system follows a right click with the context menu's event; QTest's click

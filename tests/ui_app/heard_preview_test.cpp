@@ -116,7 +116,7 @@ class HeardPreviewTest : public test::AppTest, public ::testing::WithParamInterf
   // Key presses on a band's slider; they have moved it once this returns (a screen reader's
   // registry sees each key before the window does).
   static void Press(int band, Qt::Key key, int times, int value) {
-    Slider& slider = App().form1->Slider1(band);
+    QSlider& slider = App().form1->Slider1(band);
     slider.setFocus();
     for (int i = 0; i < times; ++i) QTest::keyClick(&slider, key);
     ASSERT_TRUE(test::WaitFor([&] { return slider.value() == value; }, 5000));

@@ -424,14 +424,14 @@ TEST_F(LivePreviewTest, APlayerThatCannotOpenAudioIsReportedWithItsLastLine) {
 
   PressPreview();  // the player ends at once
   unsetenv("SDL_AUDIODRIVER");
-  const Label& label = form().Label7(7);
-  EXPECT_TRUE(label.Caption().startsWith("Preview failed: ")) << label.Caption().toStdString();
+  const QLabel& label = form().Label7(7);
+  EXPECT_TRUE(label.text().startsWith("Preview failed: ")) << label.text().toStdString();
   EXPECT_EQ(label.toolTip().toStdString(), lastLine);
   EXPECT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));
 
   // The next band move shows its read-out again.
   QTest::keyClick(&form().Slider1(18), Qt::Key_Up);
-  EXPECT_FALSE(label.Caption().startsWith("Preview failed")) << label.Caption().toStdString();
+  EXPECT_FALSE(label.text().startsWith("Preview failed")) << label.text().toStdString();
 }
 
 // A player that dies while it plays is reported too; one asked to end from outside is not.
@@ -466,11 +466,11 @@ TEST_F(LivePreviewTest, APlayerThatFailsAfterItsFirstSecondIsReported) {
     // SIGTERM's exit hangs now and then: the program's own stop would follow with SIGKILL.
     EndPlayers();
     ASSERT_TRUE(signalled);
-    const Label& label = form().Label7(7);
+    const QLabel& label = form().Label7(7);
     if (c.caption.empty()) {
-      EXPECT_FALSE(label.Caption().startsWith("Preview failed")) << label.Caption().toStdString();
+      EXPECT_FALSE(label.text().startsWith("Preview failed")) << label.text().toStdString();
     } else {
-      EXPECT_EQ(label.Caption().toStdString(), c.caption);
+      EXPECT_EQ(label.text().toStdString(), c.caption);
       EXPECT_FALSE(label.toolTip().isEmpty()) << "the player's last line";
     }
     ASSERT_TRUE(test::WaitFor([] { return test::ChildProcesses().empty(); }, 5000));
@@ -491,7 +491,7 @@ TEST_F(LivePreviewTest, WithoutAzmqThePreviewPlaysAsBeforeAndSaysSoOnce) {
     if (!position || *position < 0.5 || ended) return;
     if (!changed) {
       changed = true;
-      notice = form().Label7(7).Caption().toStdString();
+      notice = form().Label7(7).text().toStdString();
       EXPECT_EQ(form().PreviewLink(), nullptr);
       QTest::keyClick(&form().Slider1(18), Qt::Key_Home);
       QTest::mouseClick(&form().Option3(0), Qt::LeftButton);
@@ -521,7 +521,7 @@ TEST_F(LivePreviewTest, WithoutAzmqThePreviewPlaysAsBeforeAndSaysSoOnce) {
   driver.stop();
   ASSERT_EQ(player.RunCount(), 3);
   EXPECT_EQ(ItemAfter(player.Runs()[2].items, "-af").rfind(kLayout + "volume=1,", 0), 0u);
-  EXPECT_NE(form().Label7(7).Caption().toStdString(), "Changes need a new preview");
+  EXPECT_NE(form().Label7(7).text().toStdString(), "Changes need a new preview");
 }
 
 // A player that takes the live item but never answers a command (the stand-in's azmq filter
@@ -538,7 +538,7 @@ TEST_F(LivePreviewTest, APlayerThatDoesNotAnswerIsRestartedWithTheChainAndSaysSo
   QTimer driver;
   driver.setInterval(5);
   QObject::connect(&driver, &QTimer::timeout, [&] {
-    const std::string caption = form().Label7(7).Caption().toStdString();
+    const std::string caption = form().Label7(7).text().toStdString();
     if (notes.empty() || notes.back() != caption) notes.push_back(caption);
     const std::optional<double> position = form().PreviewPosition();
     if (!position || ended) return;

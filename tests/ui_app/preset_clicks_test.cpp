@@ -52,7 +52,7 @@ TEST_F(PresetClickTest, TheSelectedPresetClickedAgainReloadsIt) {
   EXPECT_EQ(form().Slider1(0).value(), 3);
   EXPECT_EQ(form().Slider3().value(), 12);
   EXPECT_EQ(App().state.EqString, chain);
-  EXPECT_EQ(form().Label7(Form1::kPresetStatus).Caption(), "Preset Settings: 2");
+  EXPECT_EQ(form().Label7(Form1::kPresetStatus).text(), "Preset Settings: 2");
 }
 
 TEST_F(PresetClickTest, NoPresetClickedTwiceGlidesTwice) {

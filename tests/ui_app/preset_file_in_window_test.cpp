@@ -53,9 +53,9 @@ void Click(QWidget& widget) {
 
 // The status strip's read-out place shows `caption`, whole.
 void ExpectNote(Form1& form, const std::string& caption) {
-  const Label& label = form.Label7(7);
-  EXPECT_EQ(label.Caption().toStdString(), caption);
-  EXPECT_LE(QFontMetrics(label.font()).horizontalAdvance(label.Caption()), label.width())
+  const QLabel& label = form.Label7(7);
+  EXPECT_EQ(label.text().toStdString(), caption);
+  EXPECT_LE(QFontMetrics(label.font()).horizontalAdvance(label.text()), label.width())
       << "the note fits its place";
 }
 
@@ -134,7 +134,7 @@ TEST_F(AppTest, SavePresetSaysWhatBecameOfTheSaveAndNeverLosesTheFile) {
     for (int i = 0; i < kBandCount; ++i) form().Slider1(i).setValue(-3);
     Click(form().Option1(3));
     ASSERT_TRUE(form().Option1(3).isChecked());
-    EXPECT_EQ(form().Label7(0).Caption(), "Preset Settings: 3");
+    EXPECT_EQ(form().Label7(0).text(), "Preset Settings: 3");
     if (c.storedLoads) {
       EXPECT_EQ(App().state.BandWidth, 24) << "the stored preset is read";
       EXPECT_EQ(form().Slider1(7).value(), 8);
@@ -174,7 +174,7 @@ TEST_F(AppTest, SavePresetSaysWhatBecameOfTheSaveAndNeverLosesTheFile) {
 
     // The note stands until the next change.
     form().Slider2().setValue(form().Slider2().value() + 1);
-    EXPECT_EQ(form().Label7(7).Caption().toStdString().rfind("Selected Frequency Value:", 0), 0u);
+    EXPECT_EQ(form().Label7(7).text().toStdString().rfind("Selected Frequency Value:", 0), 0u);
 
     std::error_code ignored;
     fs::permissions(file, fs::perms::owner_all, ignored);

@@ -39,8 +39,8 @@ TEST_F(AppTest, SavedPresetComesBackThroughTheOptions) {
   EXPECT_DOUBLE_EQ(App().state.MasterGain, gain);
   EXPECT_EQ(App().state.RangeMode, 1);
   EXPECT_EQ(App().state.LowCutMode, 0);
-  EXPECT_EQ(form().Label7(0).Caption(), "Preset Settings: 3");
-  EXPECT_EQ(form().Label7(7).Caption(), "Selected Frequency Value:  0db");
+  EXPECT_EQ(form().Label7(0).text(), "Preset Settings: 3");
+  EXPECT_EQ(form().Label7(7).text(), "Selected Frequency Value:  0db");
   for (int i = 0; i < 32; ++i) EXPECT_EQ(form().Slider1(i).value(), (i % 13) - 6) << i;
 }
 
@@ -48,7 +48,7 @@ TEST_F(AppTest, NoPresetLoadsTheFallbackAndGlidesToFlat) {
   for (int i = 0; i < 32; ++i) form().Slider1(i).setValue(-8);
   form().Option1(2).click();
   form().Option1(0).click();
-  EXPECT_EQ(form().Label7(0).Caption(), "Preset Settings: 0");
+  EXPECT_EQ(form().Label7(0).text(), "Preset Settings: 0");
   EXPECT_EQ(App().state.RangeMode, 1) << "the fallback text selects the narrow range";
   EXPECT_TRUE(form().Timer3().IsEnabled());
   EXPECT_TRUE(test::WaitFor([this] { return !form().Timer3().IsEnabled(); }, 20000));

@@ -9,6 +9,7 @@
 
 #include "app_fixture.h"
 #include "core/settings_history.h"
+#include "platform/slider_style.h"
 #include "support/temp_dir.h"
 #include "ui/app_state.h"
 #include "ui/band_panel_commands.h"
@@ -122,10 +123,10 @@ TEST_F(UndoTest, KeyMovesAreUndoneAndRedoneWithTheirEqString) {
 
 TEST_F(UndoTest, ADragIsOneStep) {
   PressOn(form().Slider1(3), Qt::Key_Down, 1);  // the EQ string is first built
-  Slider& slider = form().Slider1(10);
+  QSlider& slider = form().Slider1(10);
   const Moment before = Now();
   const std::size_t steps = form().History().UndoSteps();
-  const QPoint from = slider.ThumbCentreAt(slider.value()).toPoint();
+  const QPoint from = ThumbCentreAt(slider, slider.value()).toPoint();
   QTest::mousePress(&slider, Qt::LeftButton, Qt::NoModifier, from);
   for (int dy = 4; dy <= 60; dy += 4) {
     QMouseEvent move(QEvent::MouseMove, QPointF(from.x(), from.y() - dy),
@@ -178,7 +179,7 @@ TEST_F(UndoTest, APresetLoadARangeChangeAndAGlideAreOneStepEach) {
   ExpectSame(Now(), range, "back to the range change");
   Undo();
   ExpectSame(Now(), preset, "the range change undone");
-  EXPECT_EQ(form().Label7(Form1::kRangeStatus).Caption(), "EQ Range: +/- 12 db");
+  EXPECT_EQ(form().Label7(Form1::kRangeStatus).text(), "EQ Range: +/- 12 db");
   Undo();
   ExpectSame(Now(), user, "the preset load undone in one step");
   RedoShiftZ();
@@ -189,7 +190,7 @@ TEST_F(UndoTest, AHundredStepsGoBackAndSavingAPresetIsNoStep) {
   const Moment start = Now();
   // 120 steps: every press of a band's key one step.
   for (int i = 0; i < 120; ++i) {
-    Slider& slider = form().Slider1(i % 32);
+    QSlider& slider = form().Slider1(i % 32);
     slider.setFocus();
     QTest::keyClick(&slider, i % 64 < 32 ? Qt::Key_Up : Qt::Key_Down);
     QTest::qWait(5);

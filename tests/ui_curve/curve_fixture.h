@@ -10,6 +10,7 @@
 #include "core/band_table.h"
 #include "core/response_model.h"
 #include "platform/colors.h"
+#include "platform/slider_style.h"
 #include "ui/form1_fixture.h"
 #include "ui/response_curve.h"
 
@@ -48,10 +49,10 @@ class CurveTest : public Form1Test {
 
   // The panel's scale: the thumb's centre at the top and at the bottom of its travel.
   CurveScale Scale() const {
-    const Slider& slider = form->Slider1(0);
+    const QSlider& slider = form->Slider1(0);
     const double top = slider.geometry().top();
-    return {top + slider.ThumbCentreAt(slider.minimum()).y(),
-            top + slider.ThumbCentreAt(slider.maximum()).y(),
+    return {top + ThumbCentreAt(slider, slider.minimum()).y(),
+            top + ThumbCentreAt(slider, slider.maximum()).y(),
             App().state.RangeMode == 0 ? 12.0 : 6.0};
   }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "curve_fixture.h"
+#include "platform/slider_style.h"
 
 namespace veq::test {
 namespace {
@@ -12,7 +13,7 @@ constexpr double kTolerancePixels = 1.5;
 
 TEST_F(CurveTest, TheScaleIsTheThumbsTravelAndMatchesTheIndicatorBars) {
   const CurveScale scale = Scale();
-  const double centre = ClientPoints(form->Line1()).y1() + 2;  // the border's 2 pixels
+  const double centre = form->Line1().points.y1() + 2;  // the border's 2 pixels
   EXPECT_NEAR((scale.topY + scale.bottomY) / 2, centre, 0.5) << "0 dB on the centre line";
   // A band at the top or the bottom draws its bar to the end of the same scale.
   form->Slider1(5).setValue(form->Slider1(5).minimum());
@@ -23,13 +24,13 @@ TEST_F(CurveTest, TheScaleIsTheThumbsTravelAndMatchesTheIndicatorBars) {
 
 TEST_F(CurveTest, AFlatChainLiesUnderTheCentreLine) {
   const QImage image = PanelImage();
-  const double centre = ClientPoints(form->Line1()).y1() + 2;
+  const double centre = form->Line1().points.y1() + 2;
   // Beside the centre line's left end the curve shows; over the panel the line covers it.
   EXPECT_NEAR(CurveY(image, 4, kCurveColor), centre, kTolerancePixels);
   for (int band : {3, 15, 28}) {
     const int x = GapX(band);
     EXPECT_TRUE(std::isnan(CurveY(image, x, kCurveColor))) << x;
-    EXPECT_EQ(image.pixelColor(x, static_cast<int>(centre)), form->Line1().Color()) << x;
+    EXPECT_EQ(image.pixelColor(x, static_cast<int>(centre)), form->Line1().color) << x;
   }
 }
 
@@ -37,7 +38,7 @@ TEST_F(CurveTest, ABoostedBandRaisesTheCurveAroundItsColumn) {
   form->Slider1(16).setValue(-12);  // 500 Hz up 12 dB
   form->Slider1(24).setValue(8);    // 4 kHz down 8 dB
   const QImage image = PanelImage();
-  const double centre = ClientPoints(form->Line1()).y1() + 2;
+  const double centre = form->Line1().points.y1() + 2;
   for (int band : {13, 14, 15, 16, 17, 22, 23, 24, 25}) {
     const int x = GapX(band);
     const double y = CurveY(image, x, kCurveColor);
@@ -89,7 +90,7 @@ TEST_F(CurveTest, ADeepCutIsHeldAtTheBottomAndTheRestStaysBlue) {
 TEST_F(CurveTest, FollowsTheGainAndEveryRebuild) {
   form->Slider2().setValue(10);  // master gain 2: +6 dB everywhere
   QImage image = PanelImage();
-  const double centre = ClientPoints(form->Line1()).y1() + 2;
+  const double centre = form->Line1().points.y1() + 2;
   const CurveScale scale = Scale();
   const double sixDb = centre - 6 * (scale.bottomY - scale.topY) / 24;
   EXPECT_NEAR(CurveY(image, GapX(12), kCurveColor), sixDb, kTolerancePixels);
@@ -117,7 +118,7 @@ TEST_F(CurveTest, TheRangeAloneRescalesTheCurve) {
 TEST_F(CurveTest, TheLowCutShowsFromTheNextRebuild) {
   const int low = 4;  // beside the centre line's left end, below the first band
   QTest::mouseClick(&form->Option3(0), Qt::LeftButton);
-  const double centre = ClientPoints(form->Line1()).y1() + 2;
+  const double centre = form->Line1().points.y1() + 2;
   EXPECT_NEAR(CurveY(PanelImage(), low, kCurveColor), centre, kTolerancePixels)
       << "the EQ string has no low cut yet";
   form->Slider1(20).setValue(1);
@@ -161,8 +162,8 @@ TEST_F(CurveTest, DrawingLeavesEveryControlOfThePanelInPlace) {
     EXPECT_EQ(p.widget->isVisible(), p.visible);
   }
   // A slider still takes its own clicks: a click at the top of its travel moves it up.
-  Slider& slider = form->Slider1(7);
-  const QPointF top = slider.ThumbCentreAt(slider.minimum());
+  QSlider& slider = form->Slider1(7);
+  const QPointF top = ThumbCentreAt(slider, slider.minimum());
   QTest::mouseClick(&slider, Qt::LeftButton, {}, top.toPoint());
   EXPECT_LT(slider.value(), -6);
 }

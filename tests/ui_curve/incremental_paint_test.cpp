@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "curve_fixture.h"
+#include "platform/slider_style.h"
 
 namespace veq::test {
 namespace {
@@ -31,8 +32,8 @@ class IncrementalPaintTest : public CurveTest {
     return stale;
   }
 
-  void DragThumb(Slider& slider, QPoint by) {
-    const QPoint start = slider.ThumbCentreAt(slider.value()).toPoint();
+  void DragThumb(QSlider& slider, QPoint by) {
+    const QPoint start = ThumbCentreAt(slider, slider.value()).toPoint();
     QTest::mousePress(&slider, Qt::LeftButton, {}, start);
     for (int step = 1; step <= 4; ++step) QTest::mouseMove(&slider, start + by * step / 4);
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, start + by);

@@ -36,7 +36,7 @@ class SampleRateTest : public AppTest {
   }
   std::string Readout() {
     QApplication::processEvents();
-    return form().Label7(7).Caption().toStdString();
+    return form().Label7(7).text().toStdString();
   }
 };
 

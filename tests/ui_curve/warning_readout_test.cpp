@@ -13,7 +13,7 @@ class WarningTest : public CurveTest {
  protected:
   std::string Readout() const {
     QApplication::processEvents();
-    return form->Label7(7).Caption().toStdString();
+    return form->Label7(7).text().toStdString();
   }
   QColor ReadoutColor() const { return form->Label7(7).palette().color(QPalette::WindowText); }
 };
@@ -26,7 +26,7 @@ TEST_F(WarningTest, APeakAboveTheScaleTakesTheReadoutsPlaceWhileItHolds) {
   EXPECT_NE(form->Label7(7).toolTip().toStdString().find("master gain included"),
             std::string::npos);
   EXPECT_EQ(ReadoutColor(), QColor(176, 0, 0));
-  EXPECT_EQ(form->Label7(4).Caption(), "Selected Frequency: 20K") << "the band read-out stays";
+  EXPECT_EQ(form->Label7(4).text(), "Selected Frequency: 20K") << "the band read-out stays";
 
   // Another change that keeps the peak above keeps the warning, with the new peak.
   form->Slider1(20).setValue(-12);

@@ -140,7 +140,7 @@ TEST_F(DesktopTest, ThePlayerLeavesTheEqualizerFreeAndTheKeysToItsSliders) {
       look();
       // A click on the 1K band's slider, on its thumb in the middle (the band is at 0), then
       // a real key, through the X server to whatever has the keyboard.
-      Slider& band = form().Slider1(18);
+      QSlider& band = form().Slider1(18);
       const QPoint thumb = band.mapToGlobal(band.rect().center());
       X({"mousemove", "--sync", std::to_string(thumb.x()), std::to_string(thumb.y()), "click",
          "1"});
