@@ -5,8 +5,10 @@
 
 namespace veq {
 
-// Every text the equalizer model shows in the main window's status strip and captions, and
-// the ones they start with. The status strip (Label7(0..7)) is written from here only.
+// The texts the equalizer model makes itself for the main window's status strip and captions,
+// and the ones they start with. The strip (Label7(0..7)) is set by the model alone; the notes
+// of Label7(7) that the window's handlers word (a saved preset, an import, a player's
+// failure) reach it through the model's ShowNote, the output warning through SetOutputWarning.
 
 // Label7(0): "Preset Settings: 3".
 std::string PresetStatusText(int preset);
