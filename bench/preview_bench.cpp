@@ -250,22 +250,22 @@ void BM_PlayerCpuWithTheChain(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", (folder.path() / "heard.raw").c_str(), 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::string eq;
-  for (int band = 0; band < 32; ++band) {
-    static const char* const kFrequencies[] = {
-        "19",   "20",   "25",   "31.5", "33",   "40",   "50",    "63",    "75",    "80",   "125",
-        "160",  "250",  "313",  "400",  "450",  "500",  "630",   "1000",  "1250",  "1600", "2000",
-        "2500", "3150", "4000", "5000", "6300", "8000", "10000", "12500", "16000", "20000"};
-    if (!eq.empty()) eq += ",";
-    eq += std::string("equalizer=f=") + kFrequencies[band] +
-          ":width_type=o:width=1:g=" + std::to_string(band % 7 - 3);
+  // Every band at its own gain, from -3 to 3 dB.
+  EqChain chain;
+  for (int band = 0; band < kBandCount; ++band) {
+    const int gain = band % 7 - 3;
+    chain.bands[band] = {-gain, gain != 0};
   }
   const std::unique_ptr<LivePreview> live = LivePreview::Create();
   PreviewExtras extras;
-  if (live) extras.leadingFilters = live->LeadingFilters();
+  if (live) {
+    extras.leadingFilters = live->LeadingFilters();
+    extras.leadingFilterCount = LivePreview::kLeadingFilterCount;
+  }
   extras.windowOptions = PlayerWindowOptions(QRect(0, 400, 1170, kPlayerStripHeight),
                                              PlayerWindowTitle(source.string()));
-  ToolLine line = PreviewLine(folder.path().string(), source.string(), 1.0, eq, 44100, extras);
+  ToolLine line =
+      PreviewLine(folder.path().string(), source.string(), MakeToolItem(chain, 1.0, 44100), extras);
   std::vector<std::string> program = line.items;
   program.insert(program.end() - 4, "-autoexit");  // before -i: it ends at the source's end
   std::vector<std::string> threaded = program;

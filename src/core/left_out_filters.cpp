@@ -7,28 +7,6 @@
 
 namespace veq {
 
-std::string ToolEqString(std::string_view eqString, int sampleRate) {
-  const std::vector<std::size_t> leftOut = LeftOutFilters(ModelEqString(eqString, 1), sampleRate);
-  if (leftOut.empty()) return std::string(eqString);
-  // ModelEqString has one filter per comma-separated piece, in order.
-  std::string kept;
-  std::size_t position = 0;
-  auto next = leftOut.begin();
-  while (true) {
-    const std::size_t comma = eqString.find(',');
-    if (next != leftOut.end() && *next == position) {
-      ++next;
-    } else {
-      if (!kept.empty()) kept += ',';
-      kept += eqString.substr(0, comma);
-    }
-    if (comma == std::string_view::npos) break;
-    eqString.remove_prefix(comma + 1);
-    ++position;
-  }
-  return kept;
-}
-
 std::string FilterName(const PeakingFilter& filter) {
   if (filter.band < 0 || filter.band >= kBandCount) return "low cut";
   return std::string(BandTable[filter.band].label);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/loudness_match.h"
-#include "core/tool_item.h"
 
 namespace veq {
 
@@ -13,16 +12,14 @@ PreviewValues PreviewValuesFor(const EqChain& chain, double masterGain, PreviewC
   if (mode == PreviewCompare::kBypassed) {
     EqChain flat = chain;
     flat.bands.fill(BandSetting{});
-    values.eqString = EqStringText(flat);
+    values.item = MakeToolItem(flat, 1, sampleRate);
     return values;
   }
-  values.eqString = EqStringText(chain);
-  values.masterGain = masterGain;
+  values.item = MakeToolItem(chain, masterGain, sampleRate);
   if (mode == PreviewCompare::kLevelMatched) {
-    const double correction =
-        LevelMatchCorrectionDb(MakeToolItem(chain, masterGain, sampleRate), sampleRate);
+    const double correction = LevelMatchCorrectionDb(values.item, sampleRate);
     values.correctionDb = correction;
-    values.masterGain *= std::pow(10.0, correction / 20);
+    values.item.masterGain *= std::pow(10.0, correction / 20);
   }
   return values;
 }

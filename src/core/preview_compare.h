@@ -1,9 +1,9 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "core/eq_chain.h"
+#include "core/tool_item.h"
 
 namespace veq {
 
@@ -12,10 +12,10 @@ namespace veq {
 // the render; only the values the player is handed.
 enum class PreviewCompare { kOff, kBypassed, kLevelMatched };
 
-// What the player is handed of the equalizer: its volume and its chain.
+// What the player is handed of the equalizer: its volume and the chain's filters, less those
+// left out at the rate.
 struct PreviewValues {
-  double masterGain = 1;
-  std::string eqString;
+  ToolItem item;
   // The volume correction of a loudness-matched preview, in dB.
   std::optional<double> correctionDb;
 };

@@ -21,6 +21,19 @@ std::string ToolItemText(const ToolItem& item) {
   return text;
 }
 
+bool SameForTools(const ToolItem& a, const ToolItem& b) {
+  if (VolumeText(a.masterGain) != VolumeText(b.masterGain)) return false;
+  if (a.filters.size() != b.filters.size()) return false;
+  for (std::size_t i = 0; i < a.filters.size(); ++i) {
+    const EqFilter& one = a.filters[i];
+    const EqFilter& other = b.filters[i];
+    if (one.band != other.band || one.width != other.width || GainText(one) != GainText(other)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::optional<std::vector<std::string>> LiveCommands(const ToolItem& playing,
                                                      const ToolItem& wanted, int leadingFilters) {
   if (playing.filters.size() != wanted.filters.size()) return std::nullopt;

@@ -27,6 +27,10 @@ std::string VolumeText(double masterGain);
 // no filters.
 std::string ToolItemText(const ToolItem& item);
 
+// Whether the tools are given the same of both: the same filters, with the same texts of
+// their values (a band never updated at 0 and one set back to 0 differ, "0" and "-0").
+bool SameForTools(const ToolItem& a, const ToolItem& b);
+
 // The commands that turn the running item `playing` into `wanted`, one per value that
 // differs, in the item's order: "Parsed_volume_2 volume 1.4", "Parsed_equalizer_21 width 3",
 // "Parsed_equalizer_21 g 12". The tools name a filter after its place in the whole -af item,

@@ -16,7 +16,23 @@ constexpr std::string_view kSuccess = "0 Success";
 // the same, only cut finer, and the last frame is not padded.
 constexpr std::string_view kSmallFrames = "asetnsamples=n=256:p=0";
 
+std::string Escaped(std::string_view text, std::string_view special) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (special.find(c) != std::string_view::npos) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
 }  // namespace
+
+std::string AzmqFilter(std::string_view endpoint) {
+  // The option's value must keep its ':' from the option parser, and what that parser
+  // reads must come through the filter graph parser whole.
+  return "azmq=bind_address=" + Escaped(Escaped(endpoint, "\\':"), "\\'[],;");
+}
 
 std::unique_ptr<LivePreview> LivePreview::Create() {
   std::unique_ptr<PlayerAddress> address = PlayerAddress::Create();
@@ -38,20 +54,24 @@ LivePreview::~LivePreview() {
   address_.reset();
 }
 
-void LivePreview::PlayerStarts(const std::string& item) {
-  item_ = item;
-  started_ = ReadFilterItem(item);
-  wanted_ = started_;
-  playing_ = started_;
+void LivePreview::PlayerStarts(const PreviewItem& item) {
+  item_ = PreviewItemText(item);
+  started_ = item;
+  wanted_ = item.tool;
+  playing_ = item.tool;
 }
 
-bool LivePreview::Follow(const std::string& item) {
-  if (ended_ || item == item_) return true;
-  std::vector<ItemFilter> wanted = ReadFilterItem(item);
+bool LivePreview::Follow(const PreviewItem& item) {
+  if (ended_) return true;
+  std::string text = PreviewItemText(item);
+  if (text == item_) return true;
   // Values only: the chain the player was started with must still hold it.
-  if (!LiveCommands(started_, wanted)) return false;
-  item_ = item;
-  wanted_ = std::move(wanted);
+  if (item.leadingFilters != started_.leadingFilters ||
+      !LiveCommands(started_.tool, item.tool, started_.leadingFilterCount)) {
+    return false;
+  }
+  item_ = std::move(text);
+  wanted_ = item.tool;
   Behind();
   if (connected_) SendDifference();
   ReadReplies();
@@ -63,7 +83,8 @@ void LivePreview::Behind() {
 }
 
 void LivePreview::SendDifference() {
-  const std::optional<std::vector<std::string>> commands = LiveCommands(playing_, wanted_);
+  const std::optional<std::vector<std::string>> commands =
+      LiveCommands(playing_, wanted_, started_.leadingFilterCount);
   if (!commands) return;
   for (const std::string& command : *commands) {
     if (!link_->Send(command)) continue;
@@ -79,8 +100,8 @@ void LivePreview::ReadReplies() {
     // from the item the player was started with.
     unanswered_.clear();
     connected_ = change == LiveLink::Change::kConnected;
-    playing_ = started_;
-    if (wanted_ != started_) Behind();
+    playing_ = started_.tool;
+    if (!SameForTools(wanted_, started_.tool)) Behind();
     if (!connected_) continue;
     ++connections_;
     if (!ended_) SendDifference();
@@ -95,7 +116,7 @@ void LivePreview::ReadReplies() {
     lastReply_ = std::move(reply);
   }
   // Every change answered, a refusal too: the player is where the settings are.
-  if (connected_ && unanswered_.empty() && playing_ == wanted_) behindSince_.reset();
+  if (connected_ && unanswered_.empty() && SameForTools(playing_, wanted_)) behindSince_.reset();
 }
 
 bool LivePreview::ReplyOverdue(Clock::time_point now) const {

@@ -8,19 +8,24 @@
 #include <string_view>
 #include <vector>
 
-#include "jobs/filter_item.h"
+#include "core/tool_item.h"
+#include "jobs/tool_lines.h"
 
 namespace veq {
 
 class LiveLink;
 class PlayerAddress;
 
+// The azmq filter that receives the live commands at a ZeroMQ endpoint ("ipc:///run/..."),
+// escaped for the option and for the filter graph, so any path stays one value.
+std::string AzmqFilter(std::string_view endpoint);
+
 // The live side of one player: the filters that go first in its -af item, the azmq filter
 // bound to a private address and a filter that cuts the sound into small frames, and the
 // channel to the azmq filter. Every change of the settings is handed over as the -af item
-// the settings now give; the values that differ from what the player runs go to it as
-// commands, addressed by the places of the filters in the item the player was actually
-// given. Nothing here waits for the player.
+// the settings now give, in its parts; the values that differ from what the player runs go
+// to it as commands, addressed by the places of the filters in the item the player was
+// actually given. Nothing here waits for the player.
 //
 // ffplay sets its filters up from its -af item more than once: when it opens the source,
 // again as the first sound comes out of the decoder (that first set never filters a
@@ -40,16 +45,19 @@ class LivePreview {
   LivePreview(const LivePreview&) = delete;
   LivePreview& operator=(const LivePreview&) = delete;
 
-  // What goes first in the player's -af item: "azmq=bind_address=...,asetnsamples=...".
+  // What goes first in the player's -af item: "azmq=bind_address=...,asetnsamples=...", two
+  // filters.
   const std::string& LeadingFilters() const { return leadingFilters_; }
+  static constexpr int kLeadingFilterCount = 2;
   const PlayerAddress& Address() const { return *address_; }
 
   // The player is started with this whole -af item.
-  void PlayerStarts(const std::string& item);
+  void PlayerStarts(const PreviewItem& item);
   // The -af item the settings give now. Sends one command per value that differs from what
   // the player runs; false when the change needs a new player: the filters themselves
-  // changed (the low cut switched, a band left out), not only their values.
-  bool Follow(const std::string& item);
+  // changed (the low cut switched, a band left out, other filters in front), not only their
+  // values.
+  bool Follow(const PreviewItem& item);
   // The position the player's status last showed, in seconds.
   void PlayerAt(std::optional<double> position) { position_ = position; }
   // The player's output has ended: from now on nothing is sent to it.
@@ -91,10 +99,10 @@ class LivePreview {
   std::unique_ptr<PlayerAddress> address_;
   std::unique_ptr<LiveLink> link_;
   std::string leadingFilters_;
-  std::vector<ItemFilter> started_;     // the filters of the item the player was given
-  std::string item_;                    // the -af item the settings give
-  std::vector<ItemFilter> wanted_;      // its filters
-  std::vector<ItemFilter> playing_;     // the filters the connected azmq filter's chain runs
+  PreviewItem started_;                 // the item the player was given
+  std::string item_;                    // the text of the -af item the settings give
+  ToolItem wanted_;                     // its tool item
+  ToolItem playing_;                    // what the connected azmq filter's chain runs
   std::deque<std::string> unanswered_;  // commands sent and not answered yet, in order
   std::optional<Moment> behindSince_;   // the player has not confirmed every change since
   bool connected_ = false;

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/left_out_filters.h"
 #include "core/number_text.h"
-#include "core/tool_item.h"
 #include "jobs/channel_layout.h"
 #include "jobs/output_peak.h"
 
@@ -98,9 +96,18 @@ ToolLine ProbeLine(const std::string& programFolder, const std::string& source,
   return line;
 }
 
-ToolLine PreviewLine(const std::string& programFolder, const std::string& source, double masterGain,
-                     const std::string& eqString, int sampleRate, const PreviewExtras& extras) {
-  const std::string chain = ToolEqString(eqString, sampleRate);
+PreviewItem MakePreviewItem(const ToolItem& tool, const PreviewExtras& extras) {
+  const bool layout = !ChannelLayoutFilter(extras.channelLayout).empty();
+  return {PreviewLeadingFilters(extras), extras.leadingFilterCount + (layout ? 1 : 0), tool};
+}
+
+std::string PreviewItemText(const PreviewItem& item) {
+  return FilterItem(item.tool.masterGain, FiltersText(item.tool.filters), item.leadingFilters);
+}
+
+ToolLine PreviewLine(const std::string& programFolder, const std::string& source,
+                     const ToolItem& tool, const PreviewExtras& extras) {
+  const std::string chain = FiltersText(tool.filters);
   const std::string leading = PreviewLeadingFilters(extras);
   const std::string folder = ToolFolder(programFolder, "ffplay");
   ToolLine line;
@@ -119,17 +126,16 @@ ToolLine PreviewLine(const std::string& programFolder, const std::string& source
     line.items.push_back("-ss");
     line.items.push_back(extras.start);
   }
-  line.text += "-i " + source + " -af " + QuotedFilterText(masterGain, chain, leading);
+  line.text += "-i " + source + " -af " + QuotedFilterText(tool.masterGain, chain, leading);
   line.items.push_back("-i");
   AddIfPresent(line.items, source);
   line.items.push_back("-af");
-  line.items.push_back(FilterItem(masterGain, chain, leading));
+  line.items.push_back(FilterItem(tool.masterGain, chain, leading));
   return line;
 }
 
-std::string PreviewFilterItem(double masterGain, const std::string& eqString, int sampleRate,
-                              const PreviewExtras& extras) {
-  return FilterItem(masterGain, ToolEqString(eqString, sampleRate), PreviewLeadingFilters(extras));
+std::string PreviewFilterItem(const ToolItem& tool, const PreviewExtras& extras) {
+  return PreviewItemText(MakePreviewItem(tool, extras));
 }
 
 ToolLine RenderLine(const std::string& programFolder, const std::string& source, double masterGain,

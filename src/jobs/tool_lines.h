@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/eq_chain.h"
+#include "core/tool_item.h"
 
 namespace veq {
 
@@ -29,31 +30,45 @@ std::string MasterGainText(double masterGain);
 ToolLine ProbeLine(const std::string& programFolder, const std::string& source,
                    const std::string& inputFormat = {});
 
-// The preview takes the EQ string as ToolEqString gives it at `sampleRate` (the source's rate
-// as JudgedSampleRate judges it), the render the built chain's filters as ToolFilters gives
-// them there: both without the filters that would poison the whole output there.
+// The preview and the render take the chain's filters as the tool item gives them at
+// `sampleRate` (the source's rate as JudgedSampleRate judges it): without the filters that
+// would poison the whole output there.
 
 // What a preview may add to its line: filters in front of the volume filter (those of live
-// changes), a position to start at, in seconds ("12.34"), the source's channel layout as its
-// probe shows it ("stereo", or "2 channels" for a stream without a layout, which then gets
-// the usual one named: see ChannelLayoutFilter) and the options of the player's window.
+// changes, `leadingFilterCount` of them), a position to start at, in seconds ("12.34"), the
+// source's channel layout as its probe shows it ("stereo", or "2 channels" for a stream
+// without a layout, which then gets the usual one named: see ChannelLayoutFilter) and the
+// options of the player's window.
 struct PreviewExtras {
   std::string leadingFilters;
+  int leadingFilterCount = 0;
   std::string start;
   std::string channelLayout;
   std::vector<std::string> windowOptions;
 };
 
+// A preview's -af item in its parts: the filters in front of the volume filter (the live
+// changes' filters, then the layout the source lacks), how many they are, and the tool item.
+// The tools name each filter after its place in the whole item.
+struct PreviewItem {
+  std::string leadingFilters;
+  int leadingFilterCount = 0;
+  ToolItem tool;
+};
+
+PreviewItem MakePreviewItem(const ToolItem& tool, const PreviewExtras& extras);
+// "[<leading filters>,]volume=<gain>[,<filters>]".
+std::string PreviewItemText(const PreviewItem& item);
+
 // ffplay [<window options>] -filter_threads 1 [-ss <start>] -i <source>
-//        -af "[<leading filters>,][aformat=channel_layouts=<layout>,]volume=<gain>",<EqString>
+//        -af "[<leading filters>,][aformat=channel_layouts=<layout>,]volume=<gain>",<filters>
 // One filter thread, as for the render: ffplay would otherwise hand every frame from thread
 // to thread through the 33 filters, for the same sound.
-ToolLine PreviewLine(const std::string& programFolder, const std::string& source, double masterGain,
-                     const std::string& eqString, int sampleRate, const PreviewExtras& extras = {});
+ToolLine PreviewLine(const std::string& programFolder, const std::string& source,
+                     const ToolItem& tool, const PreviewExtras& extras = {});
 
 // The -af item of that line.
-std::string PreviewFilterItem(double masterGain, const std::string& eqString, int sampleRate,
-                              const PreviewExtras& extras);
+std::string PreviewFilterItem(const ToolItem& tool, const PreviewExtras& extras);
 
 // ffmpeg -y [-f <input format>] -i <source> -af "volume=<gain>",<EqString>,<peak measurement>
 //        -filter_threads 1 <options> <output>

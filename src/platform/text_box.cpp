@@ -1,6 +1,8 @@
 #include "platform/text_box.h"
 
 #include <QFont>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "platform/control_support.h"
 
@@ -28,10 +30,12 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
 void TextArea::SetFormattedText(const QString& text) {
   setPlainText(text);
   pendingShaped_ = false;
+  pendingFormatted_ = true;
 }
 
 void TextArea::setPlainText(const QString& text) {
   pendingShaped_ = shaped_;
+  pendingFormatted_ = false;
   // Like QPlainTextEdit, every setting raises Change once, also one that keeps the text.
   pendingText_ = text;
   if (isVisible() && !showPosted_) {
@@ -80,8 +84,31 @@ void TextArea::ShowPendingText() const {
   showing_ = true;
   auto* self = const_cast<TextArea*>(this);
   self->UseShaping(pendingShaped_);
-  self->QPlainTextEdit::setPlainText(text);
+  if (pendingFormatted_) {
+    self->ReplaceShownText(text);
+  } else {
+    self->QPlainTextEdit::setPlainText(text);
+  }
   showing_ = false;
+}
+
+void TextArea::ReplaceShownText(const QString& text) {
+  QTextDocument* shown = QPlainTextEdit::document();
+  // Switching undo off empties its stacks, as setPlainText does.
+  const bool undo = shown->isUndoRedoEnabled();
+  shown->setUndoRedoEnabled(false);
+  QTextCursor edit(shown);
+  // Inside the edit block the cursor's moves lay nothing out; the document lays the new text
+  // out once, when the block ends.
+  edit.beginEditBlock();
+  edit.setPosition(shown->characterCount() - 1, QTextCursor::KeepAnchor);
+  edit.insertText(text);
+  edit.endEditBlock();
+  shown->setUndoRedoEnabled(undo);
+  shown->setModified(false);
+  // The caret at the start with nothing selected, scrolled into view. Moved, not set: setting
+  // a cursor would also show or hide the caret by the focus, which setPlainText leaves alone.
+  QPlainTextEdit::moveCursor(QTextCursor::Start);
 }
 
 void TextArea::OnDocumentTextChanged() {

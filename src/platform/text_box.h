@@ -52,6 +52,9 @@ class TextArea : public QPlainTextEdit {
   // the same with and without its shaping step (the EQ string): the box lays it out without
   // that step, which is most of the cost of laying out a long line, until the user edits it.
   // A later setPlainText keeps the layout chosen; the user's first edit goes back to shaping.
+  // The box ends as setPlainText leaves it (caret at the start, nothing selected, nothing to
+  // undo, scrolled to the caret), but its document lays the line out once instead of three
+  // times: the text replaces the old one in one edit of the document.
   void SetFormattedText(const QString& text);
   QString toPlainText() const;
   void appendPlainText(const QString& text);
@@ -76,12 +79,16 @@ class TextArea : public QPlainTextEdit {
   void ShowPendingText() const;
   void OnDocumentTextChanged();
   void UseShaping(bool on);
+  // The display's text replaced by `text` in one edit, ending as QPlainTextEdit::setPlainText
+  // ends.
+  void ReplaceShownText(const QString& text);
 
   mutable std::optional<QString> pendingText_;
   bool showPosted_ = false;
   mutable bool showing_ = false;  // the display is taking the pending text
   bool shaped_ = true;            // the text is laid out with the font's shaping step
   mutable bool pendingShaped_ = true;
+  mutable bool pendingFormatted_ = false;  // the pending text is the program's formatted one
 };
 
 }  // namespace veq

@@ -116,7 +116,10 @@ void Form1::EndPreview() {
 
 PreviewExtras Form1::PlayerExtras(const LivePreview* live) const {
   PreviewExtras extras;
-  if (live) extras.leadingFilters = live->LeadingFilters();
+  if (live) {
+    extras.leadingFilters = live->LeadingFilters();
+    extras.leadingFilterCount = LivePreview::kLeadingFilterCount;
+  }
   // The first audio stream the probe lists, the one ffplay picks for a file of one.
   const AppContext& app = App();
   if (!app.SourceProbe.audioStreams.empty()) {
@@ -149,14 +152,13 @@ void Form1::StartPlayer() {
   PreviewExtras extras = PlayerExtras(run.live.get());
   extras.start = run.start;
   extras.windowOptions = PlayerWindowItems();
-  // The first player plays the EQ string as just built, unless a comparison is heard.
+  // The first player plays the chain as just built, unless a comparison is heard.
   PreviewValues values = PreviewValuesNow();
-  if (run.fresh && !bypassed_ && !levelMatched_) values.eqString = model_.EqString();
-  const ToolLine line = PreviewLine(ProgramFolder(), app.SourceShortPath, values.masterGain,
-                                    values.eqString, OutputSampleRate(), extras);
+  if (run.fresh && !bypassed_ && !levelMatched_) values.item = model_.BuiltToolItem();
+  const ToolLine line = PreviewLine(ProgramFolder(), app.SourceShortPath, values.item, extras);
   run.fresh = false;
   run.item = line.items.back();
-  if (run.live) run.live->PlayerStarts(run.item);
+  if (run.live) run.live->PlayerStarts(MakePreviewItem(values.item, extras));
   run.output = PlayerOutput();
   run.restart = false;
   run.restartAt.reset();
@@ -275,13 +277,11 @@ void Form1::FollowPreview() {
   if (!preview_ || preview_->restart) return;
   const PreviewValues values = PreviewValuesNow();
   if (preview_->live) {
-    const std::string item = PreviewFilterItem(
-        values.masterGain, values.eqString, OutputSampleRate(), PlayerExtras(preview_->live.get()));
-    if (preview_->live->Follow(item)) return;
+    if (preview_->live->Follow(MakePreviewItem(values.item, PlayerExtras(preview_->live.get())))) {
+      return;
+    }
   } else if (preview_->restartOnChange) {
-    const std::string item = PreviewFilterItem(values.masterGain, values.eqString,
-                                               OutputSampleRate(), PlayerExtras(nullptr));
-    if (item == preview_->item) return;
+    if (PreviewFilterItem(values.item, PlayerExtras(nullptr)) == preview_->item) return;
   } else {
     return;
   }

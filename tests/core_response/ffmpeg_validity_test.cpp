@@ -6,6 +6,7 @@
 
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
+#include "core/tool_item.h"
 #include "core_response/chain_state.h"
 #include "core_response/sine_measure.h"
 #include "support/audio_tools.h"
@@ -37,7 +38,7 @@ TEST_P(ValidityLimitTest, TheFilterLeftOutIsTheOneThatBreaksFfmpegsOutput) {
   const LimitCase& c = GetParam();
   auto flat = [&](int bandWidth) { return test::MakeState(c.lowCutMode, bandWidth, 1.0, {"-0"}); };
   auto toolFilter = [&](int bandWidth) {
-    return "volume=1," + ToolEqString(AssembleEqString(flat(bandWidth)), c.sampleRate);
+    return ToolItemText(MakeToolItem(ChainOf(flat(bandWidth)), 1, c.sampleRate));
   };
   int limit = 1;
   while (limit < 1000 && LeftOutFilters(ModelChain(flat(limit)), c.sampleRate).empty()) ++limit;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/band_table.h"
+#include "core/eq_chain.h"
 #include "core_response/chain_state.h"
 #include "support/state_eq_string.h"
 
@@ -28,7 +29,7 @@ std::string Without(EqualizerState state, std::initializer_list<int> bands) {
   return kept;
 }
 
-TEST(ToolEqStringTest, LeavesOutExactlyTheFiltersThatWouldPoisonTheOutput) {
+TEST(ToolFiltersTest, LeavesOutExactlyTheFiltersThatWouldPoisonTheOutput) {
   struct Case {
     const char* name;
     EqualizerState state;
@@ -50,21 +51,9 @@ TEST(ToolEqStringTest, LeavesOutExactlyTheFiltersThatWouldPoisonTheOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string eq = AssembleEqString(c.state);
-    EXPECT_EQ(ToolEqString(eq, c.sampleRate), Without(c.state, c.leftOut));
+    EXPECT_EQ(FiltersText(ToolFilters(ChainOf(c.state), c.sampleRate)),
+              Without(c.state, c.leftOut));
   }
-  EXPECT_EQ(ToolEqString("", 8000), "");
-  // A chain of nothing but a left-out filter gives nothing at all, not a stray comma.
-  EXPECT_EQ(ToolEqString("equalizer=f=4000:width_type=o:width=1:g=3", 8000), "");
-  EXPECT_EQ(ToolEqString("equalizer=f=4000:width_type=o:width=1:g=3,equalizer=f=1000:width_type=o:"
-                         "width=1:g=3,equalizer=f=4000:width_type=o:width=2:g=1",
-                         8000),
-            "equalizer=f=1000:width_type=o:width=1:g=3");
-  // An empty piece would be an empty filter to the tools, also after a last comma.
-  EXPECT_EQ(ToolEqString("equalizer=f=1000:width_type=o:width=1:g=3,", 44100),
-            "equalizer=f=1000:width_type=o:width=1:g=3");
-  EXPECT_EQ(ToolEqString(",,equalizer=f=1000:width_type=o:width=1:g=3", 44100),
-            "equalizer=f=1000:width_type=o:width=1:g=3");
 }
 
 TEST(LeftOutNoteTest, NamesTheBandsAndTheRate) {

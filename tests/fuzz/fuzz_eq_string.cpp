@@ -1,5 +1,5 @@
-// Fuzzes the reading of an EQ string into the model of the chain the tools run, and the EQ
-// string the tools are given at a sample rate: on any text, and on every EQ string the
+// Fuzzes the reading of an EQ string into the model of the chain the tools run, and the
+// filters the tools are given at a sample rate: on any text, and on every EQ string the
 // equalizer can build, whose response is never NaN.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/band_table.h"
+#include "core/eq_chain.h"
 #include "core/equalizer_state.h"
 #include "core/left_out_filters.h"
 #include "core/response_model.h"
@@ -92,9 +93,10 @@ void CheckModel(std::string_view text, const veq::ChainModel& chain) {
   }
 }
 
-// The tools get exactly the pieces that are not left out, in their order.
-void CheckToolString(std::string_view text, const veq::ChainModel& chain, int sampleRate,
-                     const std::vector<double>& frequencies) {
+// The pieces that are not left out, in their order, are what the tools may get: read back,
+// nothing of them is left out, and their response is the whole chain's. Returns them joined.
+std::string CheckToolString(std::string_view text, const veq::ChainModel& chain, int sampleRate,
+                            const std::vector<double>& frequencies) {
   const std::vector<std::size_t> leftOut = veq::LeftOutFilters(chain, sampleRate);
   const std::vector<std::string_view> pieces = Pieces(text);
   std::vector<std::string_view> kept;
@@ -107,12 +109,9 @@ void CheckToolString(std::string_view text, const veq::ChainModel& chain, int sa
       kept.push_back(pieces[i]);
     }
   }
-  const std::string tool = veq::ToolEqString(text, sampleRate);
-  Require(tool == Join(kept), "the tool string is the kept pieces in order");
-  Require(leftOut.empty() || tool.size() < text.size(), "leaving out shortens the string");
+  const std::string tool = Join(kept);
   const veq::ChainModel toolChain = veq::ModelEqString(tool, chain.masterGain);
   Require(veq::LeftOutFilters(toolChain, sampleRate).empty(), "the tools get nothing to leave out");
-  Require(veq::ToolEqString(tool, sampleRate) == tool, "a tool string stays as it is");
   for (const double hz : frequencies) {
     Require(SameNumber(veq::ResponseDb(toolChain, hz, sampleRate),
                        veq::ResponseDb(chain, hz, sampleRate)),
@@ -122,6 +121,7 @@ void CheckToolString(std::string_view text, const veq::ChainModel& chain, int sa
   const std::string ending = " left out at " + std::to_string(sampleRate) + "Hz";
   Require(note.empty() == leftOut.empty(), "a note exactly when something is left out");
   Require(note.empty() || note.ends_with(ending), "the note names the rate");
+  return tool;
 }
 
 // A filter written from any numbers reads back to them.
@@ -179,7 +179,9 @@ void CheckBuiltString(FuzzedDataProvider& provider, int sampleRate,
                 filter.widthOctaves == state.BandWidth && filter.gainDb == gains[i],
             "a band's filter holds its frequency, the bandwidth and its gain");
   }
-  CheckToolString(eqString, chain, sampleRate, frequencies);
+  const std::string tool = CheckToolString(eqString, chain, sampleRate, frequencies);
+  Require(veq::FiltersText(veq::ToolFilters(veq::ChainOf(state), sampleRate)) == tool,
+          "the tools get the chain's filters that are not left out");
   for (const double hz : frequencies) {
     Require(!std::isnan(veq::ResponseDb(chain, hz, sampleRate)), "the response is never NaN");
   }

@@ -1,6 +1,5 @@
-// The pieces of the live preview below the window: reading -af items as the tools' parser
-// names their filters, the commands between two items, the player's output, the private
-// address, and the channel to a real ffmpeg's azmq filter.
+// The pieces of the live preview below the window: the azmq filter's address, the player's
+// output, the private address, and the channel to a real ffmpeg's azmq filter.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,7 +12,6 @@
 #include <functional>
 #include <thread>
 
-#include "jobs/filter_item.h"
 #include "jobs/live_preview.h"
 #include "jobs/player_address.h"
 #include "jobs/player_output.h"
@@ -22,8 +20,6 @@
 
 namespace veq {
 namespace {
-
-using Options = std::vector<std::pair<std::string, std::string>>;
 
 // Sets an environment variable for the scope, and puts the old value back.
 class EnvOverride {
@@ -59,113 +55,20 @@ mode_t ModeOf(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-TEST(FilterItemTest, FiltersAreNamedByTheirPlaceInTheItem) {
-  const std::vector<ItemFilter> filters = ReadFilterItem(
-      "azmq=bind_address=ipc\\\\:///run/user/0/f/player,volume=1.2,"
-      "equalizer=f=1000:width_type=o:width=1:g=-0");
-  ASSERT_EQ(filters.size(), 3u);
-  EXPECT_EQ(filters[0].instance, "Parsed_azmq_0");
-  EXPECT_EQ(filters[0].options, (Options{{"bind_address", "ipc:///run/user/0/f/player"}}));
-  EXPECT_EQ(filters[1].instance, "Parsed_volume_1");
-  EXPECT_EQ(filters[1].options, (Options{{"volume", "1.2"}}));
-  EXPECT_EQ(filters[2].name, "equalizer");
-  EXPECT_EQ(filters[2].instance, "Parsed_equalizer_2");
-  EXPECT_EQ(filters[2].options,
-            (Options{{"f", "1000"}, {"width_type", "o"}, {"width", "1"}, {"g", "-0"}}));
-}
-
-TEST(FilterItemTest, OneLevelOfEscapesAndQuotesGoesAtEachParser) {
-  struct Case {
-    const char* item;
-    Options options;
-  };
-  const Case cases[] = {
-      {"volume=1", {{"volume", "1"}}},           {"volume=volume=2", {{"volume", "2"}}},
-      {"volume='0.5'", {{"volume", "0.5"}}},     {" volume = 3 ", {{"volume", "3"}}},
-      {"equalizer=f=10\\\\:0", {{"f", "10:0"}}}, {"equalizer='f=1\\:2'", {{"f", "1:2"}}},
-  };
-  for (const Case& c : cases) {
-    const std::vector<ItemFilter> filters = ReadFilterItem(c.item);
-    ASSERT_EQ(filters.size(), 1u) << c.item;
-    EXPECT_EQ(filters[0].options, c.options) << c.item;
-  }
-  EXPECT_TRUE(ReadFilterItem("[in]volume=1").empty());
-  EXPECT_TRUE(ReadFilterItem("volume=1;volume=2").empty());
-}
-
-TEST(FilterItemTest, AnyEndpointStaysOneValueOfTheAzmqFilter) {
-  for (const char* endpoint : {"ipc:///tmp/plain/player", "ipc:///tmp/a b/player",
-                               "ipc:///tmp/c,o;m[m]a=/player", "ipc:///tmp/q'u\\o:te/player"}) {
-    const std::vector<ItemFilter> filters = ReadFilterItem(AzmqFilter(endpoint) + ",volume=1");
-    ASSERT_EQ(filters.size(), 2u) << endpoint;
-    EXPECT_EQ(filters[0].options, (Options{{"bind_address", endpoint}})) << endpoint;
-  }
-}
-
-TEST(FilterItemTest, FfmpegBindsAnAddressWhosePathNeedsEscaping) {
+TEST(AzmqFilterTest, FfmpegBindsAnAddressWhosePathNeedsEscaping) {
   test::TempDir work;
-  const std::string folder = (work / "odd ,;'[x]: name").string();
-  std::filesystem::create_directory(folder);
-  const std::string socket = folder + "/player";
-  const test::ToolResult run =
-      test::RunTool({"ffmpeg", "-hide_banner", "-nostdin", "-f", "lavfi", "-i", "sine=duration=0.2",
-                     "-af", AzmqFilter("ipc://" + socket) + ",volume=1", "-f", "null", "-"});
-  EXPECT_EQ(run.exit_code, 0) << run.output;
-  struct stat info;
-  ASSERT_EQ(lstat(socket.c_str(), &info), 0) << "the filter bound the path as given";
-  EXPECT_TRUE(S_ISSOCK(info.st_mode));
-}
-
-TEST(LiveCommandsTest, OneCommandPerChangedValueElseNothing) {
-  const std::string head = "azmq=bind_address=x,volume=1,";
-  const std::string bands =
-      "equalizer=f=19:width_type=o:width=1:g=-0,equalizer=f=25:width_type=o:width=1:g=3,"
-      "equalizer=f=40:width_type=o:width=1:g=-0";
-  const std::vector<ItemFilter> playing = ReadFilterItem(head + bands);
-  struct Case {
-    std::string wanted;
-    std::optional<std::vector<std::string>> commands;
-  };
-  using Commands = std::vector<std::string>;
-  const Case cases[] = {
-      {head + bands, Commands{}},
-      {head + "equalizer=f=19:width_type=o:width=1:g=-0,equalizer=f=25:width_type=o:width=1:g=-6,"
-              "equalizer=f=40:width_type=o:width=1:g=-0",
-       Commands{"Parsed_equalizer_3 g -6"}},
-      {head + "equalizer=f=19:width_type=o:width=4:g=-0,equalizer=f=25:width_type=o:width=4:g=3,"
-              "equalizer=f=40:width_type=o:width=4:g=-0",
-       Commands{"Parsed_equalizer_2 width 4", "Parsed_equalizer_3 width 4",
-                "Parsed_equalizer_4 width 4"}},
-      {"azmq=bind_address=x,volume=1.4," + bands, Commands{"Parsed_volume_1 volume 1.4"}},
-      {"azmq=bind_address=x,volume=-0.6,equalizer=f=19:width_type=o:width=1:g=12,"
-       "equalizer=f=25:width_type=o:width=1:g=3,equalizer=f=40:width_type=o:width=1:g=-0",
-       Commands{"Parsed_volume_1 volume -0.6", "Parsed_equalizer_2 g 12"}},
-      // The low cut in place of the lowest bands: other filters.
-      {head + "equalizer=f=1:width_type=o:width=25:g=-5,equalizer=f=40:width_type=o:width=1:g=-0",
-       std::nullopt},
-      // A band left out of the item.
-      {head + "equalizer=f=19:width_type=o:width=1:g=-0,equalizer=f=40:width_type=o:width=1:g=-0",
-       std::nullopt},
-      // Another frequency or width type at the same place.
-      {head + "equalizer=f=20:width_type=o:width=1:g=-0,equalizer=f=25:width_type=o:width=1:g=3,"
-              "equalizer=f=40:width_type=o:width=1:g=-0",
-       std::nullopt},
-      {head + "equalizer=f=19:width_type=q:width=1:g=-0,equalizer=f=25:width_type=o:width=1:g=3,"
-              "equalizer=f=40:width_type=o:width=1:g=-0",
-       std::nullopt},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(LiveCommands(playing, ReadFilterItem(c.wanted)), c.commands) << c.wanted;
+  for (const char* name : {"plain", "a b", "c,o;m[m]a=", "q'u\\o:te", "odd ,;'[x]: name"}) {
+    const std::string folder = (work / name).string();
+    std::filesystem::create_directory(folder);
+    const std::string socket = folder + "/player";
+    const test::ToolResult run = test::RunTool(
+        {"ffmpeg", "-hide_banner", "-nostdin", "-f", "lavfi", "-i", "sine=duration=0.2", "-af",
+         AzmqFilter("ipc://" + socket) + ",volume=1", "-f", "null", "-"});
+    EXPECT_EQ(run.exit_code, 0) << name << ": " << run.output;
+    struct stat info;
+    ASSERT_EQ(lstat(socket.c_str(), &info), 0) << name << ": the filter bound the path as given";
+    EXPECT_TRUE(S_ISSOCK(info.st_mode)) << name;
   }
-}
-
-TEST(LiveCommandsTest, ABandLeftOutMovesTheNamesOfTheBandsAfterIt) {
-  // The 20 Hz band is not in the item: the 25 Hz band is the third filter.
-  const std::vector<ItemFilter> playing = ReadFilterItem(
-      "volume=1,equalizer=f=19:width_type=o:width=1:g=-0,equalizer=f=25:width_type=o:width=1:g=3");
-  const std::vector<ItemFilter> wanted = ReadFilterItem(
-      "volume=1,equalizer=f=19:width_type=o:width=1:g=-0,equalizer=f=25:width_type=o:width=1:g=5");
-  EXPECT_EQ(LiveCommands(playing, wanted), (std::vector<std::string>{"Parsed_equalizer_2 g 5"}));
 }
 
 TEST(PlayerOutputTest, ReadsThePositionAndTheLastMessageFromLinesCutAnywhere) {
@@ -252,6 +155,14 @@ TEST(PlayerAddressTest, RemovesTheSocketThePlayerLeftAndNothingElse) {
   EXPECT_EQ(test::ReadFileBytes(folder + "/player"), "not a socket\n");
 }
 
+// What a player's -af item holds in front of the volume filter: the live filters.
+PreviewExtras LiveExtras(const LivePreview& live) {
+  PreviewExtras extras;
+  extras.leadingFilters = live.LeadingFilters();
+  extras.leadingFilterCount = LivePreview::kLeadingFilterCount;
+  return extras;
+}
+
 // A real ffmpeg runs the item at real time, as a player would, until it ends.
 class RunningFfmpeg {
  public:
@@ -275,15 +186,19 @@ class RunningFfmpeg {
 TEST(LivePreviewJobTest, ChangesReachTheRunningFiltersAndEachIsAnswered) {
   const std::unique_ptr<LivePreview> live = LivePreview::Create();
   ASSERT_TRUE(live);
-  const auto item = [&](const std::string& gain, const std::string& band) {
-    return live->LeadingFilters() + ",volume=" + gain +
-           ",equalizer=f=1000:width_type=o:width=1:g=" + band;
+  // The volume, then the 1 kHz band at a slider position.
+  const auto item = [&](double gain, std::optional<int> position) {
+    ToolItem tool{gain, {}};
+    if (position) tool.filters.push_back(EqFilter{18, 1, {*position, true}});
+    return MakePreviewItem(tool, LiveExtras(*live));
   };
-  live->PlayerStarts(item("1", "-0"));
+  ASSERT_EQ(PreviewItemText(item(1, 0)),
+            live->LeadingFilters() + ",volume=1,equalizer=f=1000:width_type=o:width=1:g=-0");
+  live->PlayerStarts(item(1, 0));
   // Changed before the player listens: nothing goes yet ...
-  EXPECT_TRUE(live->Follow(item("1", "12")));
+  EXPECT_TRUE(live->Follow(item(1, -12)));
   EXPECT_EQ(live->CommandsSent(), 0);
-  RunningFfmpeg player(item("1", "-0"));
+  RunningFfmpeg player(PreviewItemText(item(1, 0)));
   // ... until its filter takes the channel: then what differs from its item.
   ASSERT_TRUE(Eventually(
       [&] {
@@ -292,7 +207,7 @@ TEST(LivePreviewJobTest, ChangesReachTheRunningFiltersAndEachIsAnswered) {
       },
       std::chrono::seconds(5)));
   EXPECT_EQ(live->Connections(), 1);
-  EXPECT_TRUE(live->Follow(item("1.4", "12")));
+  EXPECT_TRUE(live->Follow(item(1.4, -12)));
   EXPECT_EQ(live->CommandsSent(), 2);
   ASSERT_TRUE(Eventually(
       [&] {
@@ -303,7 +218,8 @@ TEST(LivePreviewJobTest, ChangesReachTheRunningFiltersAndEachIsAnswered) {
   EXPECT_EQ(live->LastReply(), "0 Success");
   EXPECT_EQ(live->TakeRefusal(), std::nullopt);
 
-  EXPECT_TRUE(live->Follow(item("1.4", "loud")));
+  // A gain the filter does not take (no slider gives it).
+  EXPECT_TRUE(live->Follow(item(1.4, -1000)));
   ASSERT_TRUE(Eventually(
       [&] {
         live->ReadReplies();
@@ -312,18 +228,18 @@ TEST(LivePreviewJobTest, ChangesReachTheRunningFiltersAndEachIsAnswered) {
       std::chrono::seconds(5)));
   const std::optional<std::string> refusal = live->TakeRefusal();
   ASSERT_TRUE(refusal);
-  EXPECT_EQ(refusal->rfind("Parsed_equalizer_3 g loud: ", 0), 0u) << *refusal;
-  EXPECT_NE(refusal->find("Invalid argument"), std::string::npos) << *refusal;
-  EXPECT_TRUE(live->Follow(item("1.4", "12")));
+  EXPECT_EQ(refusal->rfind("Parsed_equalizer_3 g 1000: ", 0), 0u) << *refusal;
+  EXPECT_EQ(refusal->find(": 0 Success"), std::string::npos) << *refusal;
+  EXPECT_TRUE(live->Follow(item(1.4, -12)));
 
   // Another chain shape is not sent: the player must be set up anew.
-  EXPECT_FALSE(live->Follow(live->LeadingFilters() + ",volume=1.4"));
+  EXPECT_FALSE(live->Follow(item(1.4, std::nullopt)));
   EXPECT_EQ(live->CommandsSent(), 4);
   EXPECT_EQ(player.Join().exit_code, 0) << player.Join().output;
 
   // A filter set up anew from the item (as ffplay does at a seek) binds the address again
   // and knows nothing of the commands: it gets every value that differs from the item.
-  RunningFfmpeg again(item("1", "-0"));
+  RunningFfmpeg again(PreviewItemText(item(1, 0)));
   ASSERT_TRUE(Eventually(
       [&] {
         live->ReadReplies();
@@ -336,7 +252,7 @@ TEST(LivePreviewJobTest, ChangesReachTheRunningFiltersAndEachIsAnswered) {
   EXPECT_EQ(again.Join().exit_code, 0) << again.Join().output;
 
   live->PlayerEnded();
-  EXPECT_TRUE(live->Follow(item("2", "3")));
+  EXPECT_TRUE(live->Follow(item(2, -3)));
   EXPECT_EQ(live->CommandsSent(), 6) << "a player that has gone is not sent to";
 }
 
@@ -345,13 +261,12 @@ TEST(LivePreviewJobTest, ChangesReachTheRunningFiltersAndEachIsAnswered) {
 TEST(LivePreviewJobTest, AChangeIsOverdueWhenThePlayerPlaysOnWithoutAnswering) {
   const std::unique_ptr<LivePreview> live = LivePreview::Create();
   ASSERT_TRUE(live);
-  const std::string started = live->LeadingFilters() + ",volume=1";
-  live->PlayerStarts(started);
+  live->PlayerStarts(MakePreviewItem(ToolItem{1, {}}, LiveExtras(*live)));
   live->PlayerAt(2.0);
   const auto soon = LivePreview::Clock::now() + LivePreview::kReplyLimit;
   EXPECT_FALSE(live->ReplyOverdue(soon)) << "nothing changed";
   // No filter ever takes the channel: the change waits.
-  EXPECT_TRUE(live->Follow(live->LeadingFilters() + ",volume=1.4"));
+  EXPECT_TRUE(live->Follow(MakePreviewItem(ToolItem{1.4, {}}, LiveExtras(*live))));
   const auto later = LivePreview::Clock::now() + LivePreview::kReplyLimit;
   EXPECT_FALSE(live->ReplyOverdue(later - std::chrono::milliseconds(100)));
   EXPECT_FALSE(live->ReplyOverdue(later)) << "the player has not played since: paused";

@@ -41,8 +41,8 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
             (std::vector<std::string>{folder + "/ffprobe", "-hide_banner", "-stats", "-i", src}));
 
   // The player's filter graph runs on one thread.
-  ToolLine preview =
-      PreviewLine(folder, src, 1.0, "equalizer=f=19:width_type=o:width=1:g=0", 44100);
+  const ToolItem oneBand{1.0, {EqFilter{0, 1, {}}}};
+  ToolLine preview = PreviewLine(folder, src, oneBand);
   EXPECT_EQ(preview.text, folder + "/ffplay -filter_threads 1 -i " + src +
                               " -af \"volume=1\",equalizer=f=19:width_type=o:width=1:g=0");
   EXPECT_EQ(preview.items,
@@ -53,11 +53,13 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
   // over starts where the last one was; the window's options come first.
   const std::string eq =
       "equalizer=f=1:width_type=o:width=25:g=-5,equalizer=f=31.5:width_type=o:width=2:g=3";
+  const ToolItem item{1.0, {EqFilter{kLowCutBand, 25, {}}, EqFilter{3, 2, {-3, true}}}};
   PreviewExtras extras;
   extras.leadingFilters = "azmq=bind_address=A";
+  extras.leadingFilterCount = 1;
   extras.start = "12.34";
   extras.windowOptions = {"-window_title", "Preview of x", "-left", "3"};
-  ToolLine live = PreviewLine(folder, src, 1.0, eq, 44100, extras);
+  ToolLine live = PreviewLine(folder, src, item, extras);
   EXPECT_EQ(live.text, folder +
                            "/ffplay -window_title \"Preview of x\" -left 3 -filter_threads 1 "
                            "-ss 12.34 -i " +
@@ -66,21 +68,21 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
             (std::vector<std::string>{folder + "/ffplay", "-window_title", "Preview of x", "-left",
                                       "3", "-filter_threads", "1", "-ss", "12.34", "-i", src, "-af",
                                       "azmq=bind_address=A,volume=1," + eq}));
-  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, extras), live.items.back());
-  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, {}), "volume=1," + eq);
+  EXPECT_EQ(PreviewFilterItem(item, extras), live.items.back());
+  EXPECT_EQ(PreviewFilterItem(item, {}), "volume=1," + eq);
+  EXPECT_EQ(MakePreviewItem(item, extras).leadingFilterCount, 1);
 
   // A source without a channel layout gets the usual one named, after the live filters.
   extras.channelLayout = "2 channels";
-  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, extras),
+  EXPECT_EQ(PreviewFilterItem(item, extras),
             "azmq=bind_address=A,aformat=channel_layouts=stereo,volume=1," + eq);
-  EXPECT_EQ(PreviewLine(folder, src, 1.0, eq, 44100, extras).items.back(),
-            PreviewFilterItem(1.0, eq, 44100, extras));
+  EXPECT_EQ(PreviewLine(folder, src, item, extras).items.back(), PreviewFilterItem(item, extras));
+  EXPECT_EQ(MakePreviewItem(item, extras).leadingFilterCount, 2) << "the layout is a filter";
   PreviewExtras layoutOnly;
   layoutOnly.channelLayout = "1 channels";
-  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, layoutOnly),
-            "aformat=channel_layouts=mono,volume=1," + eq);
+  EXPECT_EQ(PreviewFilterItem(item, layoutOnly), "aformat=channel_layouts=mono,volume=1," + eq);
   layoutOnly.channelLayout = "stereo";
-  EXPECT_EQ(PreviewFilterItem(1.0, eq, 44100, layoutOnly), "volume=1," + eq);
+  EXPECT_EQ(PreviewFilterItem(item, layoutOnly), "volume=1," + eq);
 
   // The render's filter item ends with the peak measurement, after the built chain's EQ
   // string; the output options come next, before the output.
@@ -122,24 +124,23 @@ TEST(ToolLinesTest, ToolsInTheProgramFolderComeFirst) {
 // The filters that would poison the output at the source's rate are not handed on, in the
 // item nor in the text; the rest of the chain is, as it is.
 TEST(ToolLinesTest, FiltersThatWouldPoisonTheOutputAreLeftOut) {
-  const std::string low = "equalizer=f=1000:width_type=o:width=1:g=4";
-  const std::string atHalf = "equalizer=f=8000:width_type=o:width=1:g=6";
-  const std::string above = "equalizer=f=10000:width_type=o:width=1:g=2";
-  const std::string eq = low + "," + atHalf + "," + above;
-  ToolLine preview = PreviewLine("/p", "in.wav", 1.0, eq, 16000);
-  EXPECT_EQ(preview.items.back(), "volume=1," + low + "," + above)
-      << "the 10 kHz band is kept: ffmpeg itself skips it at 16 kHz";
-  EXPECT_EQ(preview.text.substr(preview.text.find(" -i ")),
-            " -i in.wav -af \"volume=1\"," + low + "," + above);
-  // The render's chain: at 16 kHz its 8 kHz band lies at half the rate.
-  const std::string peak(kOutputPeakFilter);
+  // At 16 kHz the 8 kHz band lies at half the rate.
   EqChain chain;
+  chain.bands[18] = {-4, true};
   chain.bands[27] = {-6, true};
+  chain.bands[28] = {-2, true};
   const std::string whole = EqStringText(chain);
   const std::string eightK = ",equalizer=f=8000:width_type=o:width=1:g=6";
   ASSERT_NE(whole.find(eightK), std::string::npos);
   const std::string kept =
       whole.substr(0, whole.find(eightK)) + whole.substr(whole.find(eightK) + eightK.size());
+  ASSERT_NE(kept.find("equalizer=f=1000:width_type=o:width=1:g=4,"), std::string::npos);
+  ASSERT_NE(kept.find(",equalizer=f=10000:width_type=o:width=1:g=2,"), std::string::npos);
+  ToolLine preview = PreviewLine("/p", "in.wav", MakeToolItem(chain, 1.0, 16000));
+  EXPECT_EQ(preview.items.back(), "volume=1," + kept)
+      << "the 10 kHz band is kept: ffmpeg itself skips it at 16 kHz";
+  EXPECT_EQ(preview.text.substr(preview.text.find(" -i ")), " -i in.wav -af \"volume=1\"," + kept);
+  const std::string peak(kOutputPeakFilter);
   ToolLine render = RenderLine("/p", "in.wav", 1.0, chain, 16000, {}, "out.wav");
   EXPECT_EQ(render.items[5], "volume=1," + kept + "," + peak);
   EXPECT_EQ(render.text.substr(render.text.find(" -y ")),

@@ -1,19 +1,22 @@
-// The typed chain against the text it used to be parsed back from: the EQ string, the
-// response model's chain, the tool item less its left-out filters, and the live commands
-// between two items, for many chains at the rates sources come in.
+// The typed chain against what its text says: the EQ string, the response model's chain, the
+// tool item less its left-out filters, and the live commands between two items, for many
+// chains at the rates sources come in.
 #include "core/eq_chain.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/equalizer_model.h"
 #include "core/equalizer_state.h"
 #include "core/left_out_filters.h"
 #include "core/tool_item.h"
-#include "jobs/filter_item.h"
+#include "jobs/live_preview.h"
 #include "jobs/tool_lines.h"
 #include "model_rig.h"
 #include "support/state_eq_string.h"
@@ -30,7 +33,71 @@ constexpr int kLeadingCount = 2;
 PreviewExtras WithLeading() {
   PreviewExtras extras;
   extras.leadingFilters = kLeading;
+  extras.leadingFilterCount = kLeadingCount;
   return extras;
+}
+
+std::vector<std::string> Split(std::string_view text, char at) {
+  std::vector<std::string> pieces;
+  while (true) {
+    const std::size_t end = text.find(at);
+    pieces.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) return pieces;
+    text.remove_prefix(end + 1);
+  }
+}
+
+std::string Joined(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (const std::string& piece : pieces) text += (text.empty() ? "" : ",") + piece;
+  return text;
+}
+
+// The pieces of the EQ string that the response model does not leave out at the rate.
+std::string KeptPieces(const std::string& text, int rate) {
+  const std::vector<std::size_t> leftOut = LeftOutFilters(ModelEqString(text, 1), rate);
+  std::vector<std::string> kept;
+  const std::vector<std::string> pieces = Split(text, ',');
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (std::find(leftOut.begin(), leftOut.end(), i) == leftOut.end()) kept.push_back(pieces[i]);
+  }
+  return Joined(kept);
+}
+
+// The commands between two -af items as their texts say: filter by filter, each named after
+// its place in the item, option by option ("g" of "g=3", "volume" of "volume=1"), one per
+// value that differs; nothing when another filter or option stands at a place, or a value
+// other than a gain, a width or the volume differs.
+std::optional<std::vector<std::string>> CommandsByText(const std::string& now,
+                                                       const std::string& next) {
+  const std::vector<std::string> filtersNow = Split(now, ','), filtersNext = Split(next, ',');
+  if (filtersNow.size() != filtersNext.size()) return std::nullopt;
+  std::vector<std::string> commands;
+  for (std::size_t i = 0; i < filtersNow.size(); ++i) {
+    const std::size_t nameEnd = filtersNow[i].find('=');
+    const std::string name = filtersNow[i].substr(0, nameEnd);
+    if (filtersNext[i].substr(0, filtersNext[i].find('=')) != name) return std::nullopt;
+    const std::vector<std::string> optionsNow = Split(filtersNow[i].substr(nameEnd + 1), ':');
+    const std::vector<std::string> optionsNext =
+        Split(filtersNext[i].substr(filtersNext[i].find('=') + 1), ':');
+    if (optionsNow.size() != optionsNext.size()) return std::nullopt;
+    // An option's key, or the filter's name for a value without one ("volume=1").
+    const auto key = [&](const std::string& option) {
+      const std::size_t equals = option.find('=');
+      return equals == std::string::npos ? name : option.substr(0, equals);
+    };
+    for (std::size_t j = 0; j < optionsNow.size(); ++j) {
+      const std::string option = key(optionsNow[j]);
+      if (key(optionsNext[j]) != option) return std::nullopt;
+      if (optionsNow[j] == optionsNext[j]) continue;
+      if (option != "g" && option != "width" && option != "volume") return std::nullopt;
+      const std::size_t equals = optionsNext[j].find('=');
+      const std::string value =
+          equals == std::string::npos ? optionsNext[j] : optionsNext[j].substr(equals + 1);
+      commands.push_back("Parsed_" + name + "_" + std::to_string(i) + " " + option + " " + value);
+    }
+  }
+  return commands;
 }
 
 // The settings record the window-driven code would hold for the chain.
@@ -105,11 +172,13 @@ TEST(EqChainTest, GivesWhatTheEqStringTextGave) {
 
     EXPECT_EQ(EqStringText(chain), text);
     ExpectSameModel(ToChainModel(ChainFilters(chain), masterGain), ModelEqString(text, masterGain));
-    EXPECT_EQ(FiltersText(ToolFilters(chain, rate)), ToolEqString(text, rate));
+    const std::string kept = KeptPieces(text, rate);
+    EXPECT_EQ(FiltersText(ToolFilters(chain, rate)), kept);
     const ToolItem item = MakeToolItem(chain, masterGain, rate);
-    EXPECT_EQ(ToolItemText(item), PreviewFilterItem(masterGain, text, rate, PreviewExtras{}));
-    EXPECT_EQ(kLeading + "," + ToolItemText(item),
-              PreviewFilterItem(masterGain, text, rate, WithLeading()));
+    const std::string volume = "volume=" + MasterGainText(masterGain);
+    EXPECT_EQ(ToolItemText(item), volume + "," + kept);
+    EXPECT_EQ(PreviewFilterItem(item, PreviewExtras{}), volume + "," + kept);
+    EXPECT_EQ(PreviewFilterItem(item, WithLeading()), kLeading + "," + volume + "," + kept);
 
     std::vector<std::string> names;
     const ChainModel parsed = ModelEqString(text, 1);
@@ -136,16 +205,18 @@ TEST(EqChainTest, LiveCommandsAreThoseOfTheItemsText) {
     const double gainNow = std::uniform_int_distribution<int>(-10, 10)(random) / 5.0;
     const double gainNext =
         std::uniform_int_distribution<int>(0, 2)(random) == 0 ? gainNow + 0.2 : gainNow;
-    const std::string itemNow = PreviewFilterItem(
-        gainNow, AssembleEqString(StateOf(playing, gainNow)), rate, WithLeading());
-    const std::string itemNext = PreviewFilterItem(
-        gainNext, AssembleEqString(StateOf(wanted, gainNext)), rate, WithLeading());
+    const std::string itemNow = kLeading + ",volume=" + MasterGainText(gainNow) + "," +
+                                KeptPieces(AssembleEqString(StateOf(playing, gainNow)), rate);
+    const std::string itemNext = kLeading + ",volume=" + MasterGainText(gainNext) + "," +
+                                 KeptPieces(AssembleEqString(StateOf(wanted, gainNext)), rate);
     SCOPED_TRACE(itemNow + "\n" + itemNext);
 
-    const auto byText = LiveCommands(ReadFilterItem(itemNow), ReadFilterItem(itemNext));
-    const auto typed = LiveCommands(MakeToolItem(playing, gainNow, rate),
-                                    MakeToolItem(wanted, gainNext, rate), kLeadingCount);
+    const auto byText = CommandsByText(itemNow, itemNext);
+    const ToolItem now = MakeToolItem(playing, gainNow, rate);
+    const ToolItem next = MakeToolItem(wanted, gainNext, rate);
+    const auto typed = LiveCommands(now, next, kLeadingCount);
     EXPECT_EQ(typed, byText);
+    EXPECT_EQ(SameForTools(now, next), itemNow == itemNext);
     if (byText) sent += !byText->empty();
     restarted += !byText.has_value();
   }
@@ -179,6 +250,11 @@ TEST(EqChainTest, LiveCommandsNameTheFiltersByTheirPlaceInTheWholeItem) {
   updated.bands[7].updated = true;
   EXPECT_EQ(LiveCommands(MakeToolItem(fresh, 1, 44100), MakeToolItem(updated, 1, 44100), 0),
             (std::vector<std::string>{"Parsed_equalizer_8 g -0"}));
+  // A band left out of the item (8K at 16 kHz) moves the names of the bands after it.
+  EqChain tenK = fresh;
+  tenK.bands[28] = {-5, true};
+  EXPECT_EQ(LiveCommands(MakeToolItem(fresh, 1, 16000), MakeToolItem(tenK, 1, 16000), 0),
+            (std::vector<std::string>{"Parsed_equalizer_28 g 5"}));
   // The low cut switched, or a filter left out as the bandwidth grows: the chain must be set
   // up anew.
   updated.lowCut = true;

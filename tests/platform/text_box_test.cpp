@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/appearance.h"
@@ -104,6 +107,113 @@ TEST(TextAreaTest, TheLatestTextReachesTheDisplayWhenShownOrAtTheNextPass) {
   QTest::keyClicks(area, "x");
   EXPECT_EQ(area->toPlainText(), "xtyped");
   EXPECT_EQ(changes, 7);
+}
+
+// A chain of filters on one line, like the equalizer's EQ string, different for each `seed`.
+QString FilterLine(int seed) {
+  QString line;
+  for (int band = 0; band < 32; ++band) {
+    if (band > 0) line += ',';
+    line += QString("equalizer=f=%1:t=q:w=%2:g=%3")
+                .arg(20 + band * 37)
+                .arg(seed % 5 + 1)
+                .arg((band + seed) % 25 - 12);
+  }
+  return line;
+}
+
+// A formatted text leaves the box as a plain setting of it does: the same text, the caret at
+// the start with nothing selected, nothing to undo, not modified, scrolled to the caret, the
+// same picture and the same answer to the next key, from whatever state the user left.
+TEST(TextAreaTest, AFormattedTextLeavesTheBoxAsAPlainSettingDoes) {
+  Window window;
+  window.resize(1200, 300);
+  auto* formatted = new TextArea(&window);
+  auto* plain = new TextArea(&window);
+  formatted->setGeometry(8, 8, 553, 193);
+  plain->setGeometry(600, 8, 553, 193);
+  // A caret would blink in one of them only.
+  formatted->setCursorWidth(0);
+  plain->setCursorWidth(0);
+  window.ShowModeless();
+  // Both start from a line the program formatted, then the user does the same to both.
+  const auto start = [&](const QString& text) {
+    formatted->SetFormattedText(text);
+    plain->SetFormattedText(text);
+    QApplication::processEvents();
+  };
+  const auto keys = [&](const std::function<void(TextArea*)>& press) {
+    for (TextArea* box : {formatted, plain}) {
+      box->setFocus();
+      press(box);
+    }
+    QApplication::processEvents();
+  };
+  QString listing = FilterLine(7);
+  listing.replace(',', '\n');
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+  };
+  const std::vector<Case> cases = {
+      {"the caret at the end of the line, part of it selected",
+       [&] {
+         start(FilterLine(1));
+         keys([](TextArea* box) {
+           QTest::keyClick(box, Qt::Key_End);
+           QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+         });
+       }},
+      {"the listing scrolled to its last line",
+       [&] {
+         start(FilterLine(2));
+         formatted->setPlainText(listing);
+         plain->setPlainText(listing);
+         keys([](TextArea* box) { QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier); });
+       }},
+      {"text typed into the line",
+       [&] {
+         start(FilterLine(3));
+         keys([](TextArea* box) {
+           QTest::keyClick(box, Qt::Key_End);
+           QTest::keyClicks(box, ",volume=2");
+         });
+       }},
+      {"an empty box", [&] { start(QString()); }},
+  };
+  const auto picture = [](TextArea* box) {
+    return box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  for (const Case& c : cases) {
+    c.before();
+    const QString next = FilterLine(4);
+    formatted->SetFormattedText(next);
+    static_cast<QPlainTextEdit*>(plain)->setPlainText(next);
+    QApplication::processEvents();
+    const std::string what = c.what;
+    EXPECT_EQ(formatted->toPlainText(), next) << what;
+    EXPECT_EQ(formatted->textCursor().position(), 0) << what;
+    EXPECT_FALSE(formatted->textCursor().hasSelection()) << what;
+    EXPECT_FALSE(formatted->document()->isUndoAvailable()) << what;
+    EXPECT_FALSE(formatted->document()->isRedoAvailable()) << what;
+    EXPECT_FALSE(formatted->document()->isModified()) << what;
+    EXPECT_EQ(formatted->document()->blockCount(), 1) << what;
+    for (const Qt::Orientation bar : {Qt::Horizontal, Qt::Vertical}) {
+      const auto scroll = [bar](TextArea* box) {
+        return bar == Qt::Horizontal ? box->horizontalScrollBar() : box->verticalScrollBar();
+      };
+      EXPECT_EQ(scroll(formatted)->value(), scroll(plain)->value()) << what;
+      EXPECT_EQ(scroll(formatted)->maximum(), scroll(plain)->maximum()) << what;
+    }
+    EXPECT_TRUE(picture(formatted) == picture(plain)) << what;
+    // Undo has nothing to take back; the next key goes in at the start.
+    keys([](TextArea* box) {
+      QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+      QTest::keyClicks(box, "x");
+    });
+    EXPECT_EQ(formatted->toPlainText(), "x" + next) << what;
+    EXPECT_EQ(plain->toPlainText(), "x" + next) << what;
+  }
 }
 
 }  // namespace

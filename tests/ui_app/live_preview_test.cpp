@@ -4,6 +4,8 @@
 // that fails is reported. The tests' stand-in player (tests/support/test_player) stands in
 // only for what the real one cannot be made to do: an FFmpeg without azmq, and a player
 // that takes the item but never answers.
+#include "jobs/live_preview.h"
+
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -15,7 +17,6 @@
 
 #include "app_fixture.h"
 #include "core/response_model.h"
-#include "jobs/filter_item.h"
 #include "jobs/player_address.h"
 #include "support/audio_tools.h"
 #include "support/heard_sound.h"

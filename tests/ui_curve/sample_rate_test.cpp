@@ -6,8 +6,8 @@
 #include <csignal>
 #include <fstream>
 
-#include "core/left_out_filters.h"
 #include "core/response_model.h"
+#include "core/tool_item.h"
 #include "core_response/sine_measure.h"
 #include "platform/clipboard.h"
 #include "support/audio_tools.h"
@@ -119,7 +119,7 @@ TEST_F(SampleRateTest, At16kHzThe8kBandIsLeftOutOfPreviewAndSaveAs) {
   form().Command1(2).click();
   EXPECT_TRUE(WaitForPreviewEnd());
   watcher.stop();
-  const std::string toolChain = "volume=1," + ToolEqString(App().state.EqString, 16000);
+  const std::string toolChain = ToolItemText(MakeToolItem(App().state.BuiltChain, 1, 16000));
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), live + toolChain);
   const std::string chain = seen.back().substr(live.size());
