@@ -118,7 +118,7 @@ void GlideTick(benchmark::State& state, Repaint repaint) {
   Form1& form = session.form();
   // The ticks are the benchmark's, not the timer's.
   form.StartGlide();
-  form.Timer3().SetEnabled(false);
+  form.Timer3().stop();
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < kBandCount; ++i) form.Slider1(i).setValue(i % 2 == 0 ? -12 : 12);

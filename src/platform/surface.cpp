@@ -1,6 +1,5 @@
 #include "platform/surface.h"
 
-#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,26 +9,6 @@
 #include "platform/control_support.h"
 
 namespace veq {
-
-// Transparent layer over the surface's children on which the shapes are painted.
-class Surface::ShapeLayer : public QWidget {
- public:
-  explicit ShapeLayer(Surface* surface) : QWidget(surface), surface_(surface) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(surface->rect());
-    show();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    surface_->PaintShapes(painter);
-  }
-
- private:
-  Surface* surface_;
-};
 
 void Line::SetX1(double x) {
   Look look = look_;
@@ -79,13 +58,6 @@ void Line::SetVisible(bool visible) {
   Change(look);
 }
 
-Line* Line::Clone() const {
-  auto copy = std::unique_ptr<Line>(new Line(host_));
-  copy->look_ = look_;
-  copy->look_.visible = false;
-  return &host_->AdoptLine(std::move(copy));
-}
-
 void Line::Change(const Look& look) {
   if (look == look_) return;
   // An indicator bar moving over the band panel repaints its own column only.
@@ -104,30 +76,6 @@ QRect Line::DrawnBounds() const {
   return QRectF(topLeft, bottomRight).toAlignedRect();
 }
 
-void Shape::SetBounds(const QRect& bounds) {
-  bounds_ = bounds;
-  Changed();
-}
-
-void Shape::SetBorderWidth(int pixels) {
-  borderWidth_ = pixels;
-  Changed();
-}
-
-void Shape::SetVerticalHatch(bool on) {
-  hatch_ = on;
-  Changed();
-}
-
-void Shape::SetVisible(bool visible) {
-  visible_ = visible;
-  Changed();
-}
-
-void Shape::Changed() {
-  host_->ShapesChanged();
-}
-
 Surface::Surface(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
   PrepareControl(*this);
 }
@@ -137,42 +85,14 @@ Surface::~Surface() = default;
 Line& Surface::AddLine(double x1, double y1, double x2, double y2, const QColor& color, int width) {
   auto line = std::unique_ptr<Line>(new Line(this));
   line->look_ = {x1, y1, x2, y2, color, width, true};
-  return AdoptLine(std::move(line));
-}
-
-Line& Surface::AdoptLine(std::unique_ptr<Line> line) {
   lines_.push_back(std::move(line));
   update(lines_.back()->DrawnBounds());
   return *lines_.back();
 }
 
-Shape& Surface::AddShape(const QRect& bounds, int borderWidth) {
-  if (!shapeLayer_) shapeLayer_ = new ShapeLayer(this);
-  shapes_.push_back(std::unique_ptr<Shape>(new Shape(this)));
-  Shape& shape = *shapes_.back();
-  shape.bounds_ = bounds;
-  shape.borderWidth_ = borderWidth;
-  ShapesChanged();
-  return shape;
-}
-
-void Surface::ShapesChanged() {
-  if (shapeLayer_) shapeLayer_->update();
-}
-
-void Surface::SetBackgroundPainter(BackgroundPainter painter) {
-  backgroundPainter_ = std::move(painter);
-  update();
-}
-
 void Surface::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect dirty = event->rect();
-  if (backgroundPainter_) {
-    painter.save();
-    backgroundPainter_(painter, dirty);
-    painter.restore();
-  }
   for (const auto& line : lines_) {
     // Stroking costs even where nothing of the line is repainted.
     if (!line->DrawnBounds().intersects(dirty)) continue;
@@ -187,39 +107,9 @@ void Surface::paintEvent(QPaintEvent* event) {
 
 void Surface::PaintBorder(QPainter&) {}
 
-void Surface::PaintShapes(QPainter& painter) const {
-  for (const auto& shape : shapes_) {
-    if (!shape->visible_) continue;
-    const QRect outer = shape->bounds_;
-    const int w = shape->borderWidth_;
-    const QRect inner = outer.adjusted(w, w, -w, -w);
-    if (shape->hatch_ && inner.isValid())
-      painter.fillRect(inner, QBrush(Qt::black, Qt::VerPattern));
-    if (w > 0) {
-      painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), w), Qt::black);
-      painter.fillRect(QRect(outer.left(), outer.bottom() - w + 1, outer.width(), w), Qt::black);
-      painter.fillRect(QRect(outer.left(), outer.top(), w, outer.height()), Qt::black);
-      painter.fillRect(QRect(outer.right() - w + 1, outer.top(), w, outer.height()), Qt::black);
-    }
-  }
-}
-
 void Surface::mouseMoveEvent(QMouseEvent* event) {
   emit MouseMove();
   event->accept();
-}
-
-void Surface::resizeEvent(QResizeEvent* event) {
-  if (shapeLayer_) shapeLayer_->setGeometry(rect());
-  QWidget::resizeEvent(event);
-}
-
-bool Surface::event(QEvent* event) {
-  // Keep the shapes above controls added after them.
-  if (event->type() == QEvent::ChildAdded && shapeLayer_ &&
-      static_cast<QChildEvent*>(event)->child() != shapeLayer_)
-    shapeLayer_->raise();
-  return QWidget::event(event);
 }
 
 }  // namespace veq

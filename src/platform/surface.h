@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QRect>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,9 +40,6 @@ class Line {
 
   Surface& Host() const { return *host_; }
 
-  // A hidden copy on the same surface (run-time members of line arrays).
-  Line* Clone() const;
-
  private:
   friend class Surface;
   struct Look {
@@ -63,40 +59,9 @@ class Line {
   Look look_;
 };
 
-// A black rectangular frame drawn by its surface, optionally filled with black vertical
-// hatch lines.
-// Unlike lines, shapes are drawn above the surface's child controls (a frame with hatching
-// over coloured labels makes a segmented level meter). A control raised later with
-// QWidget::raise() goes above them. Created by Surface::AddShape.
-class Shape {
- public:
-  Shape(const Shape&) = delete;
-  Shape& operator=(const Shape&) = delete;
-
-  QRect Bounds() const { return bounds_; }
-  void SetBounds(const QRect& bounds);
-  int BorderWidth() const { return borderWidth_; }
-  void SetBorderWidth(int pixels);  // the frame is drawn inside the bounds
-  bool HasVerticalHatch() const { return hatch_; }
-  void SetVerticalHatch(bool on);
-  bool IsVisible() const { return visible_; }
-  void SetVisible(bool visible);
-
- private:
-  friend class Surface;
-  explicit Shape(Surface* host) : host_(host) {}
-  void Changed();
-
-  Surface* host_;
-  QRect bounds_;
-  int borderWidth_ = 1;
-  bool hatch_ = false;
-  bool visible_ = true;
-};
-
-// A widget that draws lines and shapes and reports mouse movement over its own background
-// (movement over its child controls is theirs). Base of Panel and Window. Coordinates of
-// children, lines and shapes count from the widget's top-left corner.
+// A widget that draws lines and reports mouse movement over its own background (movement
+// over its child controls is theirs). Base of Panel and Window. Coordinates of children and
+// lines count from the widget's top-left corner.
 class Surface : public QWidget {
   Q_OBJECT
 
@@ -105,18 +70,11 @@ class Surface : public QWidget {
   ~Surface() override;
 
   Line& AddLine(double x1, double y1, double x2, double y2, const QColor& color, int width = 1);
-  Shape& AddShape(const QRect& bounds, int borderWidth);
 
   // The area inside the border, in pixels (equal to width() and height() without a border).
   // Qt's contentsRect(); the border is drawn by the Panel.
   int InnerWidth() const { return contentsRect().width(); }
   int InnerHeight() const { return contentsRect().height(); }
-
-  // A drawing of the surface's own, painted over its background and under its lines,
-  // shapes and child controls, in the surface's pixels; it is told the bounds of the part
-  // being repainted. An empty function removes it.
-  using BackgroundPainter = std::function<void(QPainter&, const QRect& dirty)>;
-  void SetBackgroundPainter(BackgroundPainter painter);
 
  signals:
   // The mouse moved over the surface's own background, with or without a button held.
@@ -125,24 +83,13 @@ class Surface : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  bool event(QEvent* event) override;
 
  private:
   friend class Line;
-  friend class Shape;
-  class ShapeLayer;
-
-  Line& AdoptLine(std::unique_ptr<Line> line);
-  void PaintShapes(QPainter& painter) const;
   // Drawn over the lines; Panel draws its border here.
   virtual void PaintBorder(QPainter& painter);
-  void ShapesChanged();
 
-  BackgroundPainter backgroundPainter_;
   std::vector<std::unique_ptr<Line>> lines_;
-  std::vector<std::unique_ptr<Shape>> shapes_;
-  ShapeLayer* shapeLayer_ = nullptr;  // created with the first shape
 };
 
 }  // namespace veq

@@ -3,11 +3,11 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/appearance.h"
 #include "platform/file_dialog.h"
-#include "platform/timer.h"
 #include "platform/twips.h"
 
 namespace veq {
@@ -51,7 +51,7 @@ void Window::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   emit Unloading();
-  for (Timer* timer : findChildren<Timer*>()) timer->SetEnabled(false);
+  for (QTimer* timer : findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) timer->stop();
   hide();
   QPointer<Window> self(this);
   RunWhenNoFileDialogIsOpen([self] {

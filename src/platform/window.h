@@ -38,7 +38,8 @@ class Window : public Surface {
   // Shows the window without blocking; the first show places it by its StartPosition.
   void ShowModeless();
 
-  // Unloads the window: raises Unloading, stops its timers, hides it, and destroys it with
+  // Unloads the window: raises Unloading, stops its timers (the QTimers it
+  // holds itself), hides it, and destroys it with
   // its controls once control is back in the event loop and no file dialog is open, so a
   // handler of this window that is still on the call stack (the one that opened a dialog,
   // inside whose loop the unload came) keeps valid objects until it returns. Later calls do

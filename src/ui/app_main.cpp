@@ -28,7 +28,7 @@ void AppMain(const std::optional<std::string>& source) {
   form->BuildBandControls();
 
   form->Label6().hide();
-  form->Timer3().SetEnabled(false);
+  form->Timer3().stop();
 
   form->Slider2().setValue(5);
   form->setWindowTitle(kMainWindowTitle);

@@ -78,7 +78,7 @@ void Form1::WireHandlers() {
   connect(picture4_, &Surface::MouseMove, this, &Form1::Picture4_MouseMove);
   connect(text1_, &TextBox::MouseMove, this, &Form1::Text1_MouseMove);
 
-  connect(timer3_, &Timer::Tick, this, &Form1::Timer3_Timer);
+  connect(timer3_, &QTimer::timeout, this, &Form1::Timer3_Timer);
 }
 
 void Form1::OnMouseMove(QWidget& control, std::function<void()> onMove) {
@@ -228,7 +228,13 @@ void Form1::ShowOptions(const EqualizerChanges& changes) {
     if (Check1().isChecked() != shown) Check1().setChecked(shown);
     for (const auto& column : columns_) column->ShowBar(shown);
   }
-  if (changes.glide) Timer3().SetEnabled(model_.GlideRunning());
+  // A glide that goes on over a new preset keeps its tick's rhythm.
+  if (changes.glide && model_.GlideRunning() != Timer3().isActive()) {
+    if (model_.GlideRunning())
+      Timer3().start();
+    else
+      Timer3().stop();
+  }
 }
 
 QWidget* Form1::TextControl(ViewText which) const {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,6 @@
 #include "platform/panel.h"
 #include "platform/surface.h"
 #include "platform/text_box.h"
-#include "platform/timer.h"
 #include "platform/window.h"
 #include "presets/preset_store.h"
 #include "ui/band_column.h"
@@ -113,7 +113,7 @@ class Form1 : public Window {
   QLabel& Label7(int index) const { return *label7_.at(index); }            // StatusIndex
   QLabel& Label9(int index) const { return columns_.at(index)->Number(); }  // band numbers
   QLabel& Label6() const { return *label6_; }                               // hover marker
-  Timer& Timer3() const { return *timer3_; }                                // the flattening glide
+  QTimer& Timer3() const { return *timer3_; }                               // the flattening glide
 
   // The equalizer the window shows.
   const EqualizerModel& Model() const { return model_; }
@@ -375,7 +375,7 @@ class Form1 : public Window {
   Panel* picture4_ = nullptr;
   std::map<int, QLabel*> label7_;
   QLabel* label6_ = nullptr;
-  Timer* timer3_ = nullptr;
+  QTimer* timer3_ = nullptr;
 
   // What a move of the mouse over a control does (OnMouseMove).
   std::map<const QObject*, std::function<void()>> mouseMoves_;

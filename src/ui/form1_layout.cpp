@@ -240,7 +240,8 @@ void Form1::BuildFormControls() {
   SetFontSize(*label6_, 6.75);
   SetBackColor(*label6_, ButtonFaceColor());
 
-  timer3_ = new Timer(this, 10, true);
+  timer3_ = new QTimer(this);
+  timer3_->start(10);
 }
 
 void Form1::BuildBandControls() {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-#include "platform/label.h"
 #include "platform/window.h"
 #include "support/temp_dir.h"
 
@@ -239,7 +239,7 @@ TEST(RealDialog, AWindowUnloadedWhileItsDialogIsOpenOutlivesTheHandlerThatOpened
   // its controls and its dialog intact until it returns.
   test::TempDir dir;
   auto* window = new Window;
-  auto* caption = new Label("Open", window);
+  auto* caption = new QLabel("Open", window);
   QPointer<Window> alive(window);
   window->ShowModeless();
   bool unloadedWhileOpen = false, aliveAfterTheDialog = false, handled = false;
@@ -256,7 +256,7 @@ TEST(RealDialog, AWindowUnloadedWhileItsDialogIsOpenOutlivesTheHandlerThatOpened
         "");
     EXPECT_EQ(ShowOpenDialog(request, window), std::nullopt);
     aliveAfterTheDialog = !alive.isNull();
-    if (alive) caption->SetCaption("Opened");
+    if (alive) caption->setText("Opened");
     handled = true;
   });
   QElapsedTimer clock;

@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
-#include <vector>
 
 #include "platform/appearance.h"
-#include "platform/control_array.h"
-#include "platform/label.h"
+#include "platform/control_support.h"
 #include "platform/panel.h"
 #include "platform/window.h"
 
@@ -71,64 +70,23 @@ TEST_F(SurfaceTest, WindowDrawsItsOwnLines) {
   EXPECT_EQ(Snapshot(window).pixelColor(250, 180), QColor(160, 160, 160));
 }
 
-TEST_F(SurfaceTest, ShapesAreDrawnOverChildLabels) {
-  auto* green = new Label("", panel);
-  green->setGeometry(8, 8, 120, 17);
-  SetBackColor(*green, QColor(0, 192, 0));
-  green->show();
-  Shape& frame = panel->AddShape(QRect(8, 8, 150, 17), 2);
-  frame.SetVerticalHatch(true);
-  auto* later = new Label("", panel);  // added after the shape: still under it
-  later->setGeometry(130, 8, 28, 17);
-  SetBackColor(*later, QColor(255, 255, 0));
-  later->show();
-
-  const QImage image = Snapshot(*panel);
-  EXPECT_EQ(image.pixelColor(8, 12), QColor(Qt::black)) << "frame";
-  int hatch = 0, label = 0;
-  for (int x = 10; x < 128; ++x) {
-    const QColor c = image.pixelColor(x, 15);
-    hatch += c == QColor(Qt::black);
-    label += c == QColor(0, 192, 0);
-  }
-  EXPECT_GT(hatch, 5);
-  EXPECT_GT(label, 50);
-  int yellowHatch = 0;
-  for (int x = 132; x < 156; ++x) yellowHatch += image.pixelColor(x, 15) == QColor(Qt::black);
-  EXPECT_GT(yellowHatch, 1);
-
-  frame.SetVisible(false);
-  EXPECT_EQ(Snapshot(*panel).pixelColor(8, 12), QColor(0, 192, 0));
-}
-
 TEST_F(SurfaceTest, MouseMoveIsRaisedForTheOwnBackgroundOnly) {
-  auto* label = new Label("x", panel);
+  // A control on the panel, set up as the windows set up theirs.
+  auto* label = new QLabel("x", panel);
   label->setGeometry(20, 20, 40, 17);
+  PrepareControl(*label);
   label->show();
-  int windowMoves = 0, panelMoves = 0, labelMoves = 0;
+  int windowMoves = 0, panelMoves = 0;
   QObject::connect(&window, &Window::MouseMove, [&] { ++windowMoves; });
   QObject::connect(panel, &Panel::MouseMove, [&] { ++panelMoves; });
-  QObject::connect(label, &Label::MouseMove, [&] { ++labelMoves; });
 
   SendMouseMove(label, QPoint(3, 3));
-  EXPECT_EQ(labelMoves, 1);
   EXPECT_EQ(panelMoves, 0);
   SendMouseMove(panel, QPoint(150, 100));
   EXPECT_EQ(panelMoves, 1);
   EXPECT_EQ(windowMoves, 0);
   SendMouseMove(&window, QPoint(250, 190));
   EXPECT_EQ(windowMoves, 1);
-}
-
-TEST_F(SurfaceTest, PanelArrayReportsTheIndexOfTheMovedOverPanel) {
-  ControlArray<Panel> panels;
-  panels.Add(0, panel);
-  panels.Add(3, new Panel(panel, false)).setGeometry(100, 80, 50, 30);
-  std::vector<int> moved;
-  panels.On(&Panel::MouseMove, [&](int index) { moved.push_back(index); });
-  SendMouseMove(&panels[3], QPoint(10, 10));
-  SendMouseMove(panel, QPoint(10, 10));
-  EXPECT_EQ(moved, (std::vector<int>{3, 0}));
 }
 
 }  // namespace

@@ -8,10 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/label.h"
 #include "platform/program_icon.h"
-#include "platform/timer.h"
-#include "platform/window_slot.h"
 
 namespace veq {
 namespace {
@@ -102,7 +99,8 @@ TEST(WindowTest, IconIsSettable) {
 TEST(WindowTest, CloseUnloadsOnceAndDestroysLater) {
   auto* window = new Window;
   QPointer<Window> alive(window);
-  auto* timer = new Timer(window, 10, true);
+  auto* timer = new QTimer(window);
+  timer->start(10);
   int unloading = 0;
   QObject::connect(window, &Window::Unloading, [&] {
     ++unloading;
@@ -113,36 +111,11 @@ TEST(WindowTest, CloseUnloadsOnceAndDestroysLater) {
   EXPECT_EQ(unloading, 1);
   EXPECT_TRUE(window->IsUnloaded());
   EXPECT_FALSE(window->isVisible());
-  EXPECT_FALSE(timer->IsEnabled());
+  EXPECT_FALSE(timer->isActive());
   window->Unload();
   EXPECT_EQ(unloading, 1);
   DeleteUnloadedWindows();
   EXPECT_TRUE(alive.isNull());
-}
-
-TEST(WindowSlotTest, LoadsOnFirstUseAndAgainAfterUnload) {
-  Window main;
-  int created = 0;
-  WindowSlot<Window> slot([&] {
-    ++created;
-    return new Window(&main, WindowKind::kSizableDialog);
-  });
-  EXPECT_FALSE(slot.IsLoaded());
-  EXPECT_EQ(slot.IfLoaded(), nullptr);
-  Window& first = slot.Get();
-  EXPECT_EQ(&slot.Get(), &first);
-  EXPECT_EQ(created, 1);
-  EXPECT_FALSE(first.isVisible()) << "loaded hidden";
-
-  slot.Unload();
-  EXPECT_FALSE(slot.IsLoaded());
-  EXPECT_EQ(slot.IfLoaded(), nullptr);
-  slot.Unload();  // not loaded: nothing
-  Window& second = slot.Get();
-  EXPECT_EQ(created, 2);
-  EXPECT_NE(&second, &first);
-  DeleteUnloadedWindows();
-  EXPECT_EQ(slot.IfLoaded(), &second);
 }
 
 }  // namespace

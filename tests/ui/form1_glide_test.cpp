@@ -23,17 +23,17 @@ class Form1GlideTest : public Form1Test {
   // has handled it; `during` may move sliders at a given tick as a user would.
   std::vector<TickRecord> RunGlide(std::function<void(int tick)> during = {}) {
     std::vector<TickRecord> ticks;
-    auto connection = QObject::connect(&form->Timer3(), &Timer::Tick, form, [&] {
+    auto connection = QObject::connect(&form->Timer3(), &QTimer::timeout, form, [&] {
       TickRecord record{};
       for (int i = 0; i < kBandCount; ++i) record.values[i] = form->Slider1(i).value();
       record.glideTicks = form->Model().GlideTicks();
-      record.enabled = form->Timer3().IsEnabled();
+      record.enabled = form->Timer3().isActive();
       ticks.push_back(record);
       if (during) during(static_cast<int>(ticks.size()));
     });
     form->StartGlide();
     QDeadlineTimer deadline(20000);
-    while (form->Timer3().IsEnabled() && !deadline.hasExpired()) QTest::qWait(5);
+    while (form->Timer3().isActive() && !deadline.hasExpired()) QTest::qWait(5);
     QObject::disconnect(connection);
     return ticks;
   }

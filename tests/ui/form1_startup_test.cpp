@@ -137,8 +137,8 @@ TEST_F(Form1Test, GainStartsAtFiveAndOtherControlsAtTheirDesign) {
   EXPECT_TRUE(form->Option3(1).isChecked());
   EXPECT_TRUE(form->Check1().isChecked());
   EXPECT_TRUE(form->Label6().isHidden());
-  EXPECT_FALSE(form->Timer3().IsEnabled());
-  EXPECT_EQ(form->Timer3().Interval(), 10);
+  EXPECT_FALSE(form->Timer3().isActive());
+  EXPECT_EQ(form->Timer3().interval(), 10);
   EXPECT_EQ(form->Model().GlideTicks(), 0);
   EXPECT_EQ(form->Text1().text(), "<%InputFile%>");
 

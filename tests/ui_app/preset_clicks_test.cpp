@@ -30,8 +30,8 @@ class PresetClickTest : public test::AppTest {
   }
 
   void WaitForTheGlide() {
-    ASSERT_TRUE(form().Timer3().IsEnabled()) << "the glide started";
-    ASSERT_TRUE(test::WaitFor([this] { return !form().Timer3().IsEnabled(); }, 20000));
+    ASSERT_TRUE(form().Timer3().isActive()) << "the glide started";
+    ASSERT_TRUE(test::WaitFor([this] { return !form().Timer3().isActive(); }, 20000));
     for (int i = 0; i < 32; ++i) ASSERT_EQ(form().Slider1(i).value(), 0) << i;
   }
 };

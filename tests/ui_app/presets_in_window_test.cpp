@@ -50,8 +50,8 @@ TEST_F(AppTest, NoPresetLoadsTheFallbackAndGlidesToFlat) {
   form().Option1(0).click();
   EXPECT_EQ(form().Label7(0).text(), "Preset Settings: 0");
   EXPECT_EQ(App().state.RangeMode, 1) << "the fallback text selects the narrow range";
-  EXPECT_TRUE(form().Timer3().IsEnabled());
-  EXPECT_TRUE(test::WaitFor([this] { return !form().Timer3().IsEnabled(); }, 20000));
+  EXPECT_TRUE(form().Timer3().isActive());
+  EXPECT_TRUE(test::WaitFor([this] { return !form().Timer3().isActive(); }, 20000));
   for (int i = 0; i < 32; ++i) EXPECT_EQ(form().Slider1(i).value(), 0) << i;
 }
 

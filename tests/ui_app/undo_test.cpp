@@ -164,7 +164,7 @@ TEST_F(UndoTest, APresetLoadARangeChangeAndAGlideAreOneStepEach) {
   PressOn(form().Slider1(5), Qt::Key_PageUp, 2);
   const Moment beforeGlide = Now();
   QTest::mouseClick(&form().Option1(0), Qt::LeftButton);  // "No Preset" glides to flat
-  ASSERT_TRUE(test::WaitFor([this] { return !form().Timer3().IsEnabled(); }, 20000));
+  ASSERT_TRUE(test::WaitFor([this] { return !form().Timer3().isActive(); }, 20000));
   Settle();
   const Moment flat = Now();
   ASSERT_EQ(flat.snapshot.controls.bands[5], 0);
@@ -229,10 +229,10 @@ TEST_F(UndoTest, UndoDuringTheGlideStopsItAndGoesBackToWhereItStarted) {
   PressOn(form().Slider1(25), Qt::Key_PageDown, 1);
   const Moment before = Now();
   QTest::mouseClick(&form().Option1(0), Qt::LeftButton);
-  ASSERT_TRUE(form().Timer3().IsEnabled());
+  ASSERT_TRUE(form().Timer3().isActive());
   QTest::qWait(30);  // a few ticks of the glide
   Undo();
-  EXPECT_FALSE(form().Timer3().IsEnabled());
+  EXPECT_FALSE(form().Timer3().isActive());
   ExpectSame(Now(), before, "back to where the glide started");
 }
 

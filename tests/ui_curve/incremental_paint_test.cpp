@@ -92,7 +92,7 @@ TEST_F(IncrementalPaintTest, EveryTickOfTheGlideLeavesNothingStale) {
   // The glide's ticks one after the other, each looked at once it has been painted (a
   // running timer could tick again between the two pictures).
   form->StartGlide();
-  form->Timer3().SetEnabled(false);
+  form->Timer3().stop();
   for (int tick = 1; tick <= 33; ++tick) {
     form->Timer3_Timer();
     EXPECT_EQ(StalePixels(), 0) << "tick " << tick;

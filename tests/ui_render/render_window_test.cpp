@@ -232,11 +232,15 @@ TEST_F(RenderWindowTest, FolderWithBlanksQuotesAndALeadingDash) {
   std::filesystem::create_directory(folder);
   UseSource(folder / "-in put.wav", 1);
   SetChain(10, "3");
-  ChooseOutput(folder / "-out put.wav");
+  const auto output = folder / "-out <b>put &amp;.wav";
+  ChooseOutput(output);
   StartSaveAs(*main_);
   ASSERT_TRUE(WaitForJobEnd());
   EXPECT_TRUE(test::CompletedPeak(ProgressText())) << ProgressText();
-  EXPECT_TRUE(test::ProbeDurationSeconds(folder / "-out put.wav"));
+  EXPECT_TRUE(test::ProbeDurationSeconds(output));
+  // The name is shown as it is, never read as markup.
+  EXPECT_EQ(App().form2->Label1(1).text().toStdString(), output.string());
+  EXPECT_EQ(App().form2->Label1(1).textFormat(), Qt::PlainText);
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++entries;
   EXPECT_EQ(entries, 2);
