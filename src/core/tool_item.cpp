@@ -16,8 +16,12 @@ std::string VolumeText(double masterGain) {
 }
 
 std::string ToolItemText(const ToolItem& item) {
-  std::string text = "volume=" + VolumeText(item.masterGain);
-  if (!item.filters.empty()) text += "," + FiltersText(item.filters);
+  std::string text = "volume=";
+  text += VolumeText(item.masterGain);
+  if (!item.filters.empty()) {
+    text += ',';
+    text += FiltersText(item.filters);
+  }
   return text;
 }
 
