@@ -259,6 +259,16 @@ int EqualizerModel::SampleRate() const {
   return JudgedSampleRate(sourceSampleRate_);
 }
 
+ControlPositions EqualizerModel::Controls() const {
+  ControlPositions controls;
+  for (int band = 0; band < kBandCount; ++band) controls.bands[band] = Band(band).position;
+  controls.bandWidth = BandWidth();
+  controls.gainSlider = GainPosition();
+  controls.rangeMode = RangeMode();
+  controls.lowCutMode = LowCutMode();
+  return controls;
+}
+
 std::optional<EqChain> EqualizerModel::BuiltChain() const {
   if (!built_) return std::nullopt;
   // Every change of a band or of the bandwidth is rebuilt at once, so only the low cut can

@@ -145,6 +145,8 @@ class EqualizerModel {
 
   // The chain of the EQ string as last built; nothing before the first rebuild.
   std::optional<EqChain> BuiltChain() const;
+  // The controls' positions as RestoreSettings takes them back.
+  ControlPositions Controls() const;
   // The chain the settings give now, with the low-cut option as selected.
   EqChain CurrentChain() const;
   const std::string& EqString() const { return eqString_; }

@@ -13,13 +13,7 @@ constexpr int kSettleRetryMs = 40;
 
 SettingsSnapshot Form1::CurrentSnapshot() const {
   SettingsSnapshot snapshot;
-  for (int band = 0; band < kBandCount; ++band) {
-    snapshot.controls.bands[band] = model_.Band(band).position;
-  }
-  snapshot.controls.bandWidth = model_.BandWidth();
-  snapshot.controls.gainSlider = model_.GainPosition();
-  snapshot.controls.rangeMode = model_.RangeMode();
-  snapshot.controls.lowCutMode = model_.LowCutMode();
+  snapshot.controls = model_.Controls();
   snapshot.built = model_.BuiltChain();
   return snapshot;
 }

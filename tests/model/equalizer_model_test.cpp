@@ -607,13 +607,7 @@ struct Moment {
 
 Moment Take(const EqualizerModel& model) {
   Moment moment;
-  for (int band = 0; band < kBandCount; ++band) {
-    moment.controls.bands[band] = model.Band(band).position;
-  }
-  moment.controls.bandWidth = model.BandWidth();
-  moment.controls.gainSlider = model.GainPosition();
-  moment.controls.rangeMode = model.RangeMode();
-  moment.controls.lowCutMode = model.LowCutMode();
+  moment.controls = model.Controls();
   moment.built = model.BuiltChain();
   moment.eqString = model.EqString();
   for (std::size_t i = 0; i < kViewTextCount; ++i) {
